@@ -1,0 +1,3 @@
+#include "game/program.hpp"
+
+int main() { return korv::RunProgram(); }

@@ -1,0 +1,40 @@
+// The ends of a run: the fault end, the break end and the orderly end.
+// Each of them throws one RunEnd, which the program's entry catches to write
+// what the end needs and to give the terminal back (see program_end.hpp).
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+namespace korv {
+
+// Fault numbers of the numeric rules, the console and the line input.
+inline constexpr std::uint16_t kFaultIllegalFunctionCall = 5;
+inline constexpr std::uint16_t kFaultOverflow = 6;
+inline constexpr std::uint16_t kFaultDivisionByZero = 11;
+inline constexpr std::uint16_t kFaultInputPastEnd = 62;
+// Codes that are catalogue keys themselves.
+inline constexpr std::uint16_t kCodeBreak = 0x800D;
+inline constexpr std::uint16_t kCodeOldSystem = 0x9800;
+
+// Two 16-bit numbers that name the place in the program that raised a fault:
+// the code block (the source file) and the offset in it (the line).
+struct FaultLocation {
+  std::uint16_t block = 0;
+  std::uint16_t offset = 0;
+};
+
+FaultLocation LocationOf(const std::source_location& where);
+
+// What ended the run: code 0 for the orderly end.
+struct RunEnd {
+  std::uint16_t code = 0;
+  FaultLocation where{};
+};
+
+[[noreturn]] void RaiseFault(std::uint16_t code,
+                             const std::source_location& where = std::source_location::current());
+[[noreturn]] void BreakEnd();
+[[noreturn]] void EndProgram();
+
+}  // namespace korv
