@@ -69,6 +69,9 @@ void PrintText(Console& console, std::string_view text, bool endLine);
 void WriteItem(Console& console, std::string_view text);
 void WriteChar(Console& console, std::uint8_t code);
 void NewLine(Console& console);
+// Ends the line on the display only, wherever standard output goes: the
+// screen side of an answer accepted while standard output is redirected.
+void ScreenNewLine(Console& console);
 // Draws the bottom row: the function-key labels while they are shown, else blanks.
 void DrawBottomRow(Console& console);
 
