@@ -32,15 +32,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "korv developers <korv@localhost>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "korv developers <korv@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "advisor for the take-away game with piles of matches")
-# The long description: dpkg shows it below the summary, one paragraph.
+# The long description, below the summary in `apt show`; CPack indents its
+# lines as the control file wants them.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "advisor for the take-away game with piles of matches
- korv asks for the number of piles and the number of matches in each, and
- tells which moves win: every move that leaves the combined binary digits of
- all piles at zero. From a position where every move loses it recommends the
- move that leaves the opponent the fewest winning replies. It runs as a
- colour dialogue on an xterm-compatible terminal or the Linux console, and
- also reads its answers from a pipe. Up to 50 piles of up to 50 matches.")
+    "korv asks for the number of piles and the number of matches in each, and
+tells which moves win: every move that leaves the combined binary digits of
+all piles at zero. From a position where every move loses it recommends the
+move that leaves the opponent the fewest winning replies. It runs as a
+colour dialogue on an xterm-compatible terminal or the Linux console, and
+also reads its answers from a pipe. Up to 50 piles of up to 50 matches.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # korv_<version>_<arch>.deb
