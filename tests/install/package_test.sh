@@ -27,6 +27,9 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 if ! (cd "$build_dir" && "$cpack" -G DEB --config CPackConfig.cmake -B "$scratch/out") \
      >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log"
+  # cpack builds the project first; its log goes with the scratch directory.
+  preinstall_log="$scratch/out/_CPack_Packages/Linux/DEB/PreinstallOutput.log"
+  [ -f "$preinstall_log" ] && tail -n 30 "$preinstall_log"
   fail "cpack -G DEB failed"
 fi
 
