@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {k80, EndLine{}, std::string("b")}, {k80, "b"}, 2, 2},
         ItemCase{"LongItemAtColumnOneContinuesOverRows", 80, {Repeat('c', 100)},
                  {Repeat('c', 80), Repeat('c', 20)}, 2, 21},
+        ItemCase{"ItemOneLongerThanTheRowWrapsItsLastCharacter", 80, {Repeat('c', 81)},
+                 {Repeat('c', 80), "c"}, 2, 2},
         ItemCase{"LongItemInsideALineStartsANewOne", 80,
                  {std::string("ab"), Repeat('c', 100)},
                  {"ab", Repeat('c', 80), Repeat('c', 20)}, 3, 21},
