@@ -203,7 +203,7 @@ TEST(FaultLocationTest, NamesTheCallersPlaceNotTheNumericModule) {
   const auto here = Here::current(); try { Store(1e300); } catch (const RunEnd& e) { end = e; }
   // clang-format on
   EXPECT_EQ(end.where.block, LocationOf(here).block);
-  EXPECT_EQ(end.where.offset, here.line());
+  EXPECT_EQ(end.where.offset, here.line);
 }
 
 }  // namespace
