@@ -139,13 +139,23 @@ void WriteChar(Console& console, std::uint8_t code) {
   }
 }
 
-void NewLine(Console& console) {
+void ScreenChar(Console& console, std::uint8_t code) {
   PrepareDisplay(console);
-  ConsoleState& state = console.state;
-  if (!state.outputToConsole) {
+  WriteCharToScreen(console, code);
+}
+
+void NewLine(Console& console) {
+  if (!console.state.outputToConsole) {
+    PrepareDisplay(console);
     WriteLineEndBytes(console);
     return;
   }
+  ScreenNewLine(console);
+}
+
+void ScreenNewLine(Console& console) {
+  PrepareDisplay(console);
+  ConsoleState& state = console.state;
   state.cursorColumn = 1;
   // Only the text area scrolls; the bottom row keeps what it shows.
   if (state.cursorRow >= state.areaBottom) {
