@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,12 @@ TEST(ParseNumber, RoundsThroughExtendedThenDoubleThenSingle) {
       // 0x1.56922p+3, where the full number would round to 0x1.569222p+3.
       {"10.70533800125122159217079", kValue, 0x1.56922p+3f},
       {"10.7053380012512215", kValue, 0x1.56922p+3f},
+      // Exactly (2f + 1) * 2^43 + 2^14 + 2^3 with f = 0x80002A: a tie at 64 bits
+      // that goes to even, onto a double midpoint that goes to even, onto a
+      // single midpoint that goes to even, f * 2^44. Any tie taken upward on
+      // the way gives 0x1.000056p+67.
+      {"147574700257583317E3", kValue, 0x1.000054p+67f},
+      {"147574700257583317000", kValue, 0x1.000054p+67f},
       // The overflow limit is checked on the double: this decimal lies below
       // 3.4028235677973366E+38, but its nearest double is that limit.
       {"3.4028235677973366E+38", kOverflow, 0.0f},
@@ -288,6 +296,299 @@ TEST(ParseNumber, LongLinesOfDigits) {
       {longBlanks, kValue, 5.0f},
       {std::string(255, '.'), kStray, 0.0f},
   });
+}
+
+
+// ---------------------------------------------------------------------------
+// An independent reference for decimal lines. It knows the digits and the
+// exponent from the parts the line was made of, finds the 64-bit significand
+// by comparisons only (a binary search on exact products in base 10^9), and
+// leaves the roundings to double and to single to the host's conversions.
+
+using Decimal = std::vector<std::uint32_t>;  // base 10^9, least significant first
+constexpr std::uint32_t kBase = 1'000'000'000;
+
+Decimal DecimalOf(std::uint64_t value) {
+  Decimal number;
+  while (value != 0) {
+    number.push_back(static_cast<std::uint32_t>(value % kBase));
+    value /= kBase;
+  }
+  return number;
+}
+
+void Trim(Decimal& number) {
+  while (!number.empty() && number.back() == 0) number.pop_back();
+}
+
+void Multiply(Decimal& number, std::uint32_t factor) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& limb : number) {
+    const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
+    limb = static_cast<std::uint32_t>(product % kBase);
+    carry = product / kBase;
+  }
+  while (carry != 0) {
+    number.push_back(static_cast<std::uint32_t>(carry % kBase));
+    carry /= kBase;
+  }
+  Trim(number);
+}
+
+void MultiplyByTwoTo(Decimal& number, int power) {
+  for (; power >= 30; power -= 30) Multiply(number, 1u << 30);
+  if (power > 0) Multiply(number, 1u << power);
+}
+
+void MultiplyByTenTo(Decimal& number, int power) {
+  for (; power >= 9; power -= 9) Multiply(number, kBase);
+  for (; power > 0; --power) Multiply(number, 10);
+}
+
+int Compare(const Decimal& a, const Decimal& b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  for (std::size_t i = a.size(); i-- > 0;) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+std::string DecimalText(const Decimal& number) {
+  if (number.empty()) return "0";
+  std::string text = std::to_string(number.back());
+  for (std::size_t i = number.size() - 1; i-- > 0;) {
+    const std::string part = std::to_string(number[i]);
+    text += std::string(9 - part.size(), '0') + part;
+  }
+  return text;
+}
+
+// The exact value digits * 10^power as numerator / denominator.
+struct Exact {
+  Decimal numerator;
+  Decimal denominator;
+};
+
+Exact ExactOf(std::uint64_t digits, int power) {
+  Exact exact{DecimalOf(digits), DecimalOf(1)};
+  if (power >= 0) {
+    MultiplyByTenTo(exact.numerator, power);
+  } else {
+    MultiplyByTenTo(exact.denominator, -power);
+  }
+  return exact;
+}
+
+// The sign of multiplier * 2^scale - value.
+int CompareScaled(const Decimal& multiplier, int scale, const Exact& value) {
+  // multiplier * denominator, by schoolbook multiplication
+  const Decimal& left = multiplier;
+  Decimal product(left.size() + value.denominator.size() + 1, 0);
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    std::uint64_t carry = 0;
+    for (std::size_t j = 0; j < value.denominator.size() || carry != 0; ++j) {
+      const std::uint64_t term = j < value.denominator.size()
+                                     ? static_cast<std::uint64_t>(left[i]) * value.denominator[j]
+                                     : 0;
+      const std::uint64_t sum = product[i + j] + term + carry;
+      product[i + j] = static_cast<std::uint32_t>(sum % kBase);
+      carry = sum / kBase;
+    }
+  }
+  Trim(product);
+  Decimal right = value.numerator;
+  if (scale >= 0) {
+    MultiplyByTwoTo(product, scale);
+  } else {
+    MultiplyByTwoTo(right, -scale);
+  }
+  return Compare(product, right);
+}
+
+struct Reference {
+  ParseOutcome outcome = ParseOutcome::kValue;
+  Single value = 0.0f;
+};
+
+Reference ReferenceValue(std::uint64_t digits, int power, bool negative) {
+  if (digits == 0) return {};
+  if (power > 60) return {ParseOutcome::kOverflow, 0.0f};
+  if (power < -120) return {};
+  const Exact exact = ExactOf(digits, power);
+  // The scale at which the value lies in [2^63, 2^64).
+  int scale = static_cast<int>(std::floor((std::log10(static_cast<double>(digits)) + power) * 3.3219280948873623)) - 63;
+  while (CompareScaled(DecimalOf(std::uint64_t{1} << 63), scale, exact) > 0) --scale;
+  while (CompareScaled(DecimalOf(std::uint64_t{1} << 63), scale + 1, exact) <= 0) ++scale;
+  std::uint64_t low = std::uint64_t{1} << 63;  // low * 2^scale <= value
+  std::uint64_t high = ~std::uint64_t{0};
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2 + 1;
+    if (CompareScaled(DecimalOf(middle), scale, exact) <= 0) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  Decimal halfway = DecimalOf(low);
+  Multiply(halfway, 2);
+  halfway[0] += 1;  // 2 * low ends in an even limb, so nothing carries
+  const int againstHalfway = CompareScaled(halfway, scale - 1, exact);
+  double extended = std::ldexp(static_cast<double>(low >> 11), scale + 11);  // exact: 53 bits
+  const double rest = std::ldexp(static_cast<double>(low & 0x7FF), scale);    // exact: 11 bits
+  const bool roundUp = againstHalfway < 0 || (againstHalfway == 0 && (low & 1) != 0);
+  const double unit = std::ldexp(1.0, scale);
+  // The 64-bit value is extended + rest (+ unit); the host adds with one
+  // rounding to double, to nearest with ties to even.
+  extended = extended + (rest + (roundUp ? unit : 0.0));
+  if (extended >= 3.4028235677973366E+38) return {ParseOutcome::kOverflow, 0.0f};
+  const Single single = static_cast<Single>(extended);
+  if (single == 0.0f) return {};
+  return {ParseOutcome::kValue, negative ? -single : single};
+}
+
+// A decimal line made of parts, with blanks strewn through it.
+struct MadeLine {
+  std::string line;
+  std::uint64_t digits = 0;
+  int power = 0;
+  bool negative = false;
+};
+
+std::string StrewBlanks(const std::string& text, std::mt19937_64& random) {
+  std::string strewn;
+  std::bernoulli_distribution blank(0.15);
+  for (char c : text) {
+    if (blank(random)) strewn += ' ';
+    strewn += c;
+  }
+  if (blank(random)) strewn += ' ';
+  return strewn;
+}
+
+MadeLine MakeDecimalLine(std::mt19937_64& random) {
+  auto below = [&](int bound) { return static_cast<int>(random() % static_cast<std::uint64_t>(bound)); };
+  auto digitsOf = [&](int count) {
+    std::string text;
+    const bool leadingZeros = below(4) == 0;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + (leadingZeros && i < count / 2 ? 0 : below(10)));
+    return text;
+  };
+  MadeLine made;
+  std::string text;
+  const int sign = below(3);
+  made.negative = sign == 2;
+  if (sign == 1) text += '+';
+  if (sign == 2) text += '-';
+  const std::string whole = digitsOf(below(26));
+  const bool point = below(2) == 0;
+  const std::string fraction = point ? digitsOf(below(26)) : "";
+  text += whole;
+  if (point) text += '.' + fraction;
+  int exponent = 0;
+  if (below(10) < 7) {
+    text += "EeDd"[below(4)];
+    exponent = below(131) - 70;
+    if (exponent < 0) {
+      text += '-';
+    } else if (below(2) == 0) {
+      text += '+';
+    }
+    if (below(20) != 0) {
+      text += std::to_string(std::abs(exponent));
+    } else {
+      exponent = 0;  // the letter alone
+    }
+  }
+  made.line = StrewBlanks(text, random);
+  const std::string all = whole + fraction;
+  const std::size_t first = all.find_first_not_of('0');
+  if (first == std::string::npos) return made;
+  const std::string kept = all.substr(first, 18);
+  made.digits = std::stoull(kept);
+  made.power = static_cast<int>(whole.size()) - static_cast<int>(first + kept.size()) + exponent;
+  return made;
+}
+
+void ExpectAgreesWithReference(const MadeLine& made) {
+  const Reference expected = ReferenceValue(made.digits, made.power, made.negative);
+  const ParsedNumber parsed = ParseNumber(made.line);
+  ASSERT_EQ(parsed.outcome, expected.outcome) << "line \"" << made.line << "\"";
+  if (expected.outcome == kValue) {
+    ASSERT_EQ(Bits(parsed.value), Bits(expected.value))
+        << "line \"" << made.line << "\" gave " << std::hexfloat << parsed.value << ", expected "
+        << expected.value;
+  }
+}
+
+TEST(ParseNumber, RandomDecimalLinesAgreeWithExactReference) {
+  std::mt19937_64 random(20240611);
+  for (int i = 0; i < 100000; ++i) {
+    ExpectAgreesWithReference(MakeDecimalLine(random));
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The digits and the power of ten of multiplier * 2^binary, written out exactly.
+std::pair<std::string, int> ExactDecimal(std::uint64_t multiplier, int binary) {
+  Decimal digits = DecimalOf(multiplier);
+  if (binary >= 0) {
+    MultiplyByTwoTo(digits, binary);
+    return {DecimalText(digits), 0};
+  }
+  for (int k = 0; k < -binary; ++k) Multiply(digits, 5);
+  return {DecimalText(digits), binary};
+}
+
+int BitLengthOf(std::uint64_t value) {
+  int bits = 0;
+  for (; value != 0; value >>= 1) ++bits;
+  return bits;
+}
+
+// Midpoints between neighbouring singles, and the double midpoints right
+// beside them, written out exactly or cut to 18 digits from below and above:
+// the lines on which a wrong rounding at any of the three steps shows.
+TEST(ParseNumber, LinesNearSingleMidpointsAgreeWithExactReference) {
+  std::mt19937_64 random(77);
+  for (int i = 0; i < 40000; ++i) {
+    const std::uint32_t pattern = static_cast<std::uint32_t>(random() % 0x7F800000u);
+    // The single is significand * 2^unitExponent; subnormals have the unit 2^-149.
+    std::uint64_t significand = pattern & 0x007FFFFFu;
+    int unitExponent = -149;
+    if (pattern >= 0x00800000u) {
+      significand |= 0x00800000u;
+      unitExponent = static_cast<int>(pattern >> 23) - 150;
+    }
+    // The midpoint above it is (2 * significand + 1) * 2^(unitExponent - 1).
+    std::uint64_t multiplier = 2 * significand + 1;
+    int binary = unitExponent - 1;
+    const int beside = static_cast<int>(random() % 3);  // the midpoint, or a double midpoint below or above it
+    if (beside != 0) {
+      const int widen = 54 - BitLengthOf(multiplier);
+      multiplier <<= widen;
+      binary -= widen;
+      multiplier = beside == 1 ? multiplier - 1 : multiplier + 1;
+    }
+    auto [digitText, power] = ExactDecimal(multiplier, binary);
+    switch (random() % 4) {
+      case 0: break;                             // exactly
+      case 1: digitText += "1"; --power; break;  // a hair above
+      default:                                   // cut to 18 digits, then from below or above
+        if (digitText.size() > 18) {
+          power += static_cast<int>(digitText.size()) - 18;
+          digitText.resize(18);
+          if (random() % 2 == 0) digitText = std::to_string(std::stoull(digitText) + 1);
+        }
+        break;
+    }
+    MadeLine made;
+    made.line = digitText + "E" + std::to_string(power);
+    const std::string kept = digitText.substr(0, 18);
+    made.digits = std::stoull(kept);
+    made.power = power + static_cast<int>(digitText.size() - kept.size());
+    ExpectAgreesWithReference(made);
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace
