@@ -100,7 +100,7 @@ struct Division {
   Limbs remainder{};
 };
 
-Division Divide(const Limbs& dividend, const Limbs& divisor) {
+Division DivideLimbs(const Limbs& dividend, const Limbs& divisor) {
   Division result;
   result.remainder = dividend;
   for (int bit = 63; bit >= 0; --bit) {
@@ -140,7 +140,7 @@ Binary RoundToExtended(std::uint64_t digits, std::int64_t power) {
   for (;;) {
     const Limbs scaledNumerator = shift >= 0 ? ShiftLeft(numerator, shift) : numerator;
     scaledDenominator = shift >= 0 ? denominator : ShiftLeft(denominator, -shift);
-    division = Divide(scaledNumerator, scaledDenominator);
+    division = DivideLimbs(scaledNumerator, scaledDenominator);
     if ((division.quotient >> 63) != 0) break;
     ++shift;
   }
@@ -251,8 +251,8 @@ ParsedNumber ParseRadix(Reader& reader) {
   std::uint64_t digitsWorth = 0;
   bool anyDigit = false;
   bool tooLarge = false;
-  for (int digit = RadixDigit(reader.Peek(), radix); !reader.AtEnd() && digit >= 0;
-       digit = RadixDigit(reader.Peek(), radix)) {
+  while (!reader.AtEnd() && RadixDigit(reader.Peek(), radix) >= 0) {
+    const int digit = RadixDigit(reader.Peek(), radix);
     anyDigit = true;
     ++reader.position;
     digitsWorth = digitsWorth * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
