@@ -107,16 +107,22 @@ inline std::string LayOut(const ExactDecimal& rounded) {
   const int exponent = rounded.exponent;
   const int lastPlace = exponent - n;
   if (lastPlace >= -7 && lastPlace <= 7 && exponent <= 7) {
-    if (exponent <= 0) return text + "." + std::string(static_cast<std::size_t>(-exponent), '0') + d;
-    if (exponent >= n) return text + d + std::string(static_cast<std::size_t>(exponent - n), '0');
-    return text + d.substr(0, static_cast<std::size_t>(exponent)) + "." + d.substr(static_cast<std::size_t>(exponent));
+    if (exponent <= 0) {
+      text.append(".").append(static_cast<std::size_t>(-exponent), '0').append(d);
+    } else if (exponent >= n) {
+      text.append(d).append(static_cast<std::size_t>(exponent - n), '0');
+    } else {
+      text.append(d, 0, static_cast<std::size_t>(exponent)).append(".").append(d, static_cast<std::size_t>(exponent));
+    }
+    return text;
   }
-  text += d.substr(0, 1);
-  if (n > 1) text += "." + d.substr(1);
+  text.append(d, 0, 1);
+  if (n > 1) text.append(".").append(d, 1);
   const int shown = exponent - 1;
-  text += shown < 0 ? "E-" : "E+";
+  text.append(shown < 0 ? "E-" : "E+");
   const int magnitude = std::abs(shown);
-  text += std::string(magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+  if (magnitude < 10) text.append("0");
+  text.append(std::to_string(magnitude));
   return text;
 }
 
