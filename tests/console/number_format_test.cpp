@@ -118,7 +118,9 @@ TEST(FormatNumberTest, MatchesExactReferenceForEveryExponent) { CheckAll(SampleO
 // The nearest singles to x.xxxxxx5 * 10^p, and their neighbours, for every
 // decimal exponent; exact halves k + 0.5 with seven digits before the point;
 // and singles whose exact value has exactly 17 digits ending in 5, so that
-// the first rounding meets an exact half.
+// the first rounding meets an exact half. (Over all singles the rounding to 16
+// digits never changes a text compared with rounding straight to 7, as the
+// exhaustive check shows; these cases keep its half rule exercised anyway.)
 std::vector<float> SampleNearHalves() {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> sevenDigits(1000000, 9999999);
