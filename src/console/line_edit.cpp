@@ -37,7 +37,8 @@ constexpr KeyRule kSilentRow{kNothing, kKept};
 
 // The control characters 0 to 31 as typed (Ctrl with a letter is the code of
 // the letter: Ctrl-A 1 to Ctrl-Z 26, then Esc, Ctrl-\, Ctrl-], Ctrl-^, Ctrl-_).
-// Code 0 never arrives here from the keyboard: it marks the extended keys.
+// Code 0 comes only from redirected input and is a character there; from the
+// keyboard it marks the extended keys, which have rules of their own.
 constexpr std::array<KeyRule, 32> kControlRules = {
     kCharacterRow,   // 0
     kCharacterRow,   // 1 Ctrl-A
@@ -111,8 +112,8 @@ KeyRule RuleForExtended(std::uint8_t scanCode) {
   const bool altLetter = Within(scanCode, scan::kAltQ, scan::kAltP) ||
                          Within(scanCode, scan::kAltA, scan::kAltL) ||
                          Within(scanCode, scan::kAltZ, scan::kAltM);
-  const bool shiftedFunctionKey =
-      Within(scanCode, scan::kShiftF1, scan::kAltF10) || Within(scanCode, scan::kShiftF11, scan::kAltF12);
+  const bool shiftedFunctionKey = Within(scanCode, scan::kShiftF1, scan::kAltF10) ||
+                                  Within(scanCode, scan::kShiftF11, scan::kAltF12);
   const bool altDigit = Within(scanCode, scan::kAlt1, scan::kAlt0);
   if (altLetter || shiftedFunctionKey || altDigit) return kBeepRow;
   return kSilentRow;
@@ -146,7 +147,8 @@ KeyRule RuleForInputByte(std::uint8_t byte) {
 }
 
 bool IsWordCharacter(std::uint8_t code) {
-  return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9');
+  return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
+         (code >= '0' && code <= '9');
 }
 
 void StartLine(LineBuffer& line) {
@@ -160,7 +162,8 @@ EditOutcome EnterCharacters(LineBuffer& line, const std::uint8_t* characters, in
   EditOutcome outcome;
   outcome.oldLength = line.length;
   if (count <= 0) return outcome;
-  const int newLength = line.insertMode ? line.length + count : std::max(line.length, line.cursor + count);
+  const int newLength =
+      line.insertMode ? line.length + count : std::max(line.length, line.cursor + count);
   if (newLength > kLineCapacity) {
     outcome.beep = true;
     return outcome;

@@ -60,7 +60,8 @@ void ScrollTextArea(Editor& editor) {
 
 void PlaceAt(Editor& editor, ScreenPosition position) {
   ConsoleState& state = editor.console.state;
-  state.cursorRow = static_cast<std::uint8_t>(std::clamp<int>(position.row, state.areaTop, state.areaBottom));
+  state.cursorRow =
+      static_cast<std::uint8_t>(std::clamp<int>(position.row, state.areaTop, state.areaBottom));
   state.cursorColumn = static_cast<std::uint8_t>(position.column);
   PlaceCursor(editor.console);
 }
@@ -104,7 +105,8 @@ void Redraw(Editor& editor, const EditOutcome& outcome) {
     if (position.row < state.areaTop || position.row > state.areaBottom) continue;
     const std::uint8_t code = character ? line.text[static_cast<std::size_t>(index)] : ' ';
     editor.console.display.StoreCell(static_cast<std::uint8_t>(position.row),
-                                     static_cast<std::uint8_t>(position.column), code, state.attribute);
+                                     static_cast<std::uint8_t>(position.column), code,
+                                     state.attribute);
   }
 }
 

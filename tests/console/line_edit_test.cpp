@@ -76,9 +76,11 @@ TEST(LineEdit, CursorMovesStayWithinTheText) {
   ExpectCases({
       {"left moves one back", Seq({Chars("abc"), Ext(scan::kLeft)}), "abc", 2},
       {"ctrl-] is left", Seq({Chars("abc"), Ctrl(']')}), "abc", 2},
-      {"left at the start does nothing", Seq({Chars("ab"), Ext(scan::kHome), Ext(scan::kLeft)}), "ab", 0},
+      {"left at the start does nothing", Seq({Chars("ab"), Ext(scan::kHome), Ext(scan::kLeft)}),
+       "ab", 0},
       {"left on an empty line does nothing", Ext(scan::kLeft), "", 0},
-      {"right inside the text moves", Seq({Chars("abc"), Ext(scan::kHome), Ext(scan::kRight)}), "abc", 1},
+      {"right inside the text moves", Seq({Chars("abc"), Ext(scan::kHome), Ext(scan::kRight)}),
+       "abc", 1},
       {"right at the end enters a blank", Seq({Chars("ab"), Ext(scan::kRight)}), "ab ", 3},
       {"ctrl-backslash is right", Seq({Chars("ab"), Ctrl('\\')}), "ab ", 3},
       {"right on an empty line enters a blank", Ext(scan::kRight), " ", 1},
@@ -91,36 +93,45 @@ TEST(LineEdit, CursorMovesStayWithinTheText) {
 
 TEST(LineEdit, ErasingKeysRemoveTheRightCharacters) {
   ExpectCases({
-      {"backspace deletes left of the cursor", Seq({Chars("abc"), Ext(scan::kLeft), Code(8, scan::kBackspace)}),
-       "ac", 1},
+      {"backspace deletes left of the cursor",
+       Seq({Chars("abc"), Ext(scan::kLeft), Code(8, scan::kBackspace)}), "ac", 1},
       {"ctrl-h is backspace", Seq({Chars("abc"), Ctrl('H')}), "ab", 2},
       {"backspace at the start deletes the first character",
        Seq({Chars("abc"), Ext(scan::kHome), Ctrl('H')}), "bc", 0},
       {"backspace on an empty line does nothing", Ctrl('H'), "", 0},
-      {"del deletes under the cursor", Seq({Chars("abc"), Ext(scan::kHome), Ext(scan::kDelete)}), "bc", 0},
+      {"del deletes under the cursor", Seq({Chars("abc"), Ext(scan::kHome), Ext(scan::kDelete)}),
+       "bc", 0},
       {"del at the end does nothing", Seq({Chars("abc"), Ext(scan::kDelete)}), "abc", 3},
-      {"ctrl-end erases to the end", Seq({Chars("abcd"), Ctrl('K'), Ext(scan::kRight), Ext(scan::kCtrlEnd)}),
-       "a", 1},
-      {"ctrl-e erases to the end", Seq({Chars("abcd"), Ext(scan::kLeft), Ext(scan::kLeft), Ctrl('E')}), "ab", 2},
+      {"ctrl-end erases to the end",
+       Seq({Chars("abcd"), Ctrl('K'), Ext(scan::kRight), Ext(scan::kCtrlEnd)}), "a", 1},
+      {"ctrl-e erases to the end",
+       Seq({Chars("abcd"), Ext(scan::kLeft), Ext(scan::kLeft), Ctrl('E')}), "ab", 2},
       {"ctrl-e at the end does nothing", Seq({Chars("ab"), Ctrl('E')}), "ab", 2},
-      {"esc erases everything", Seq({Chars("abcd"), Ext(scan::kLeft), Code(27, scan::kEsc)}), "", 0},
+      {"esc erases everything", Seq({Chars("abcd"), Ext(scan::kLeft), Code(27, scan::kEsc)}), "",
+       0},
       {"ctrl-u erases everything", Seq({Chars("abcd"), Ctrl('U')}), "", 0},
   });
 }
 
 TEST(LineEdit, OverwriteReplacesAndInsertPushesRight) {
   ExpectCases({
-      {"overwrite replaces under the cursor", Seq({Chars("abcd"), Ctrl('K'), Chars("XY")}), "XYcd", 2},
-      {"overwrite extends at the end", Seq({Chars("abcd"), Ext(scan::kLeft), Chars("XYZ")}), "abcXYZ", 6},
-      {"ins then typing inserts", Seq({Chars("abcd"), Ctrl('K'), Ext(scan::kInsert), Chars("XY")}), "XYabcd", 2},
+      {"overwrite replaces under the cursor", Seq({Chars("abcd"), Ctrl('K'), Chars("XY")}), "XYcd",
+       2},
+      {"overwrite extends at the end", Seq({Chars("abcd"), Ext(scan::kLeft), Chars("XYZ")}),
+       "abcXYZ", 6},
+      {"ins then typing inserts", Seq({Chars("abcd"), Ctrl('K'), Ext(scan::kInsert), Chars("XY")}),
+       "XYabcd", 2},
       {"ctrl-r is ins", Seq({Chars("abcd"), Ext(scan::kLeft), Ctrl('R'), Chars("X")}), "abcXd", 4},
-      {"ins twice is overwrite again", Seq({Chars("ab"), Ctrl('K'), Ctrl('R'), Ctrl('R'), Chars("X")}), "Xb", 1},
-      {"home ends insert mode", Seq({Chars("ab"), Ctrl('R'), Ext(scan::kHome), Chars("X")}), "Xb", 1},
-      {"backspace keeps insert mode", Seq({Chars("abc"), Ctrl('K'), Ctrl('R'), Ext(scan::kRight),
-                                           Ctrl('R'), Ctrl('H'), Chars("X")}),
+      {"ins twice is overwrite again",
+       Seq({Chars("ab"), Ctrl('K'), Ctrl('R'), Ctrl('R'), Chars("X")}), "Xb", 1},
+      {"home ends insert mode", Seq({Chars("ab"), Ctrl('R'), Ext(scan::kHome), Chars("X")}), "Xb",
+       1},
+      {"backspace keeps insert mode",
+       Seq({Chars("abc"), Ctrl('K'), Ctrl('R'), Ext(scan::kRight), Ctrl('R'), Ctrl('H'),
+            Chars("X")}),
        "Xbc", 1},
-      {"control letters are characters", Seq({Ctrl('A'), Ctrl('D'), Ctrl('O'), Ctrl('Z')}), "\x01\x04\x0f\x1a",
-       4},
+      {"control letters are characters", Seq({Ctrl('A'), Ctrl('D'), Ctrl('O'), Ctrl('Z')}),
+       "\x01\x04\x0f\x1a", 4},
       {"253 is ignored", Seq({Chars("a"), Code(253), Chars("b")}), "ab", 2},
       {"254 and 255 are characters", Seq({Code(254), Code(255)}), "\xfe\xff", 2},
   });
@@ -133,20 +144,31 @@ TEST(LineEdit, InsertModeIsSwitchedOffOnlyByTheKeysMarkedOff) {
     bool insertAfter;
   };
   const std::vector<ModeCase> cases = {
-      {"enter", Code(13, scan::kEnter), false},       {"left", Ext(scan::kLeft), false},
-      {"right", Ext(scan::kRight), false},            {"home", Ext(scan::kHome), false},
-      {"end", Ext(scan::kEnd), false},                {"ctrl-left", Ext(scan::kCtrlLeft), false},
-      {"ctrl-right", Ext(scan::kCtrlRight), false},   {"ctrl-end", Ext(scan::kCtrlEnd), false},
-      {"esc", Code(27, scan::kEsc), false},           {"ctrl-j", Ctrl('J'), false},
-      {"ctrl-enter", Code(10, scan::kEnter), false},  {"ctrl-b", Ctrl('B'), false},
-      {"character", Chars("x"), true},                {"backspace", Code(8, scan::kBackspace), true},
-      {"del", Ext(scan::kDelete), true},              {"tab", Code(9, scan::kTab), true},
-      {"ctrl-t", Ctrl('T'), true},                    {"f1", Ext(scan::kF1), true},
-      {"up (beeps)", Ext(scan::kUp), true},           {"alt-[ (silent)", Ext(0x1A), true},
+      {"enter", Code(13, scan::kEnter), false},
+      {"left", Ext(scan::kLeft), false},
+      {"right", Ext(scan::kRight), false},
+      {"home", Ext(scan::kHome), false},
+      {"end", Ext(scan::kEnd), false},
+      {"ctrl-left", Ext(scan::kCtrlLeft), false},
+      {"ctrl-right", Ext(scan::kCtrlRight), false},
+      {"ctrl-end", Ext(scan::kCtrlEnd), false},
+      {"esc", Code(27, scan::kEsc), false},
+      {"ctrl-j", Ctrl('J'), false},
+      {"ctrl-enter", Code(10, scan::kEnter), false},
+      {"ctrl-b", Ctrl('B'), false},
+      {"character", Chars("x"), true},
+      {"backspace", Code(8, scan::kBackspace), true},
+      {"del", Ext(scan::kDelete), true},
+      {"tab", Code(9, scan::kTab), true},
+      {"ctrl-t", Ctrl('T'), true},
+      {"f1", Ext(scan::kF1), true},
+      {"up (beeps)", Ext(scan::kUp), true},
+      {"alt-[ (silent)", Ext(0x1A), true},
       {"ins toggles off", Ext(scan::kInsert), false},
   };
   for (const ModeCase& c : cases) {
-    const Edited edited = Edit(Seq({Chars("abcd"), Ext(scan::kLeft), Ext(scan::kLeft), Ctrl('R'), c.key}));
+    const Edited edited =
+        Edit(Seq({Chars("abcd"), Ext(scan::kLeft), Ext(scan::kLeft), Ctrl('R'), c.key}));
     EXPECT_EQ(edited.insertMode, c.insertAfter) << c.name;
   }
 }
@@ -171,8 +193,8 @@ TEST(LineEdit, WordMovesStopAtTheFirstCharacterOfAWord) {
       {"word left three times", left(3), typed, 5},
       {"word left to the start", left(4), typed, 0},
       {"word left at the start stays", left(5), typed, 0},
-      {"ctrl-b from inside a word", Seq({text, Ctrl('K'), Ctrl('F'), Ctrl('F'), Ext(scan::kRight), Ctrl('B')}),
-       typed, 8},
+      {"ctrl-b from inside a word",
+       Seq({text, Ctrl('K'), Ctrl('F'), Ctrl('F'), Ext(scan::kRight), Ctrl('B')}), typed, 8},
       {"word right once", right(1), typed, 5},
       {"word right twice", right(2), typed, 8},
       {"word right three times", right(3), typed, 13},
@@ -180,7 +202,8 @@ TEST(LineEdit, WordMovesStopAtTheFirstCharacterOfAWord) {
       {"ctrl-right is word right", Seq({text, Ctrl('K'), Ext(scan::kCtrlRight)}), typed, 5},
       {"word moves on an empty line", Seq({Ctrl('B'), Ctrl('F')}), "", 0},
       {"only separators: left goes to the start", Seq({Chars(" ,. "), Ctrl('B')}), " ,. ", 0},
-      {"only separators: right goes to the end", Seq({Chars(" ,. "), Ctrl('K'), Ctrl('F')}), " ,. ", 4},
+      {"only separators: right goes to the end", Seq({Chars(" ,. "), Ctrl('K'), Ctrl('F')}), " ,. ",
+       4},
   });
 }
 
@@ -190,10 +213,10 @@ TEST(LineEdit, TabEntersBlanksUpToTheNextMultipleOfEight) {
       {"from 3: five blanks", Seq({Chars("abc"), Code(9, scan::kTab)}), "abc     ", 8},
       {"from 7: one blank", Seq({Chars("abcdefg"), Ctrl('I')}), "abcdefg ", 8},
       {"from 8: eight blanks", Seq({Chars("abcdefgh"), Ctrl('I')}), "abcdefgh        ", 16},
-      {"tab overwrites in overwrite mode", Seq({Chars("abcdefghij"), Ctrl('K'), Chars("x"), Ctrl('I')}),
-       "x       ij", 8},
-      {"tab inserts in insert mode", Seq({Chars("abc"), Ctrl('K'), Ext(scan::kRight), Ctrl('R'), Ctrl('I')}),
-       "a       bc", 8},
+      {"tab overwrites in overwrite mode",
+       Seq({Chars("abcdefghij"), Ctrl('K'), Chars("x"), Ctrl('I')}), "x       ij", 8},
+      {"tab inserts in insert mode",
+       Seq({Chars("abc"), Ctrl('K'), Ext(scan::kRight), Ctrl('R'), Ctrl('I')}), "a       bc", 8},
   });
 }
 
@@ -202,20 +225,24 @@ TEST(LineEdit, TheLineNeverPassesTwoHundredFiftyFiveCharacters) {
   const Keys almost = Chars(std::string(247, 'a'));
   ExpectCases({
       {"one more character beeps", Seq({full, Chars("b")}), std::string(255, 'a'), 255, 1},
-      {"enter then accepts the 255", Seq({full, Chars("bc"), Code(13)}), std::string(255, 'a'), 255, 2},
+      {"enter then accepts the 255", Seq({full, Chars("bc"), Code(13)}), std::string(255, 'a'), 255,
+       2},
       {"overwriting inside a full line is allowed", Seq({full, Ctrl('K'), Chars("b")}),
        "b" + std::string(254, 'a'), 1},
-      {"inserting into a full line beeps", Seq({full, Ctrl('K'), Ctrl('R'), Chars("b")}), std::string(255, 'a'),
-       0, 1},
-      {"right at the end of a full line beeps", Seq({full, Ext(scan::kRight)}), std::string(255, 'a'), 255, 1},
+      {"inserting into a full line beeps", Seq({full, Ctrl('K'), Ctrl('R'), Chars("b")}),
+       std::string(255, 'a'), 0, 1},
+      {"right at the end of a full line beeps", Seq({full, Ext(scan::kRight)}),
+       std::string(255, 'a'), 255, 1},
       {"a tab that would pass the limit is refused whole", Seq({almost, Chars("a"), Ctrl('I')}),
        std::string(248, 'a'), 248, 1},
-      {"a tab from 247 enters one blank", Seq({almost, Ctrl('I')}), std::string(247, 'a') + " ", 248},
-      {"a tab that fills the line to 255 in insert mode", Seq({Chars(std::string(247, 'a')), Ctrl('K'), Ctrl('R'),
-                                                              Ctrl('I')}),
+      {"a tab from 247 enters one blank", Seq({almost, Ctrl('I')}), std::string(247, 'a') + " ",
+       248},
+      {"a tab that fills the line to 255 in insert mode",
+       Seq({Chars(std::string(247, 'a')), Ctrl('K'), Ctrl('R'), Ctrl('I')}),
        std::string(8, ' ') + std::string(247, 'a'), 8},
       {"overwriting the last characters does not lengthen",
-       Seq({full, Ext(scan::kLeft), Ext(scan::kLeft), Chars("xy")}), std::string(253, 'a') + "xy", 255},
+       Seq({full, Ext(scan::kLeft), Ext(scan::kLeft), Chars("xy")}), std::string(253, 'a') + "xy",
+       255},
   });
 }
 
@@ -223,7 +250,8 @@ TEST(LineEdit, AGroupThatWouldPassTheLimitIsRefusedWhole) {
   LineBuffer line;
   StartLine(line);
   const std::string start(250, 'a');
-  EditOutcome outcome = EnterCharacters(line, reinterpret_cast<const std::uint8_t*>(start.data()), 250);
+  EditOutcome outcome =
+      EnterCharacters(line, reinterpret_cast<const std::uint8_t*>(start.data()), 250);
   ASSERT_EQ(line.length, 250);
   EXPECT_EQ(outcome.firstChanged, 0);
 
@@ -299,9 +327,15 @@ TEST(LineEdit, BeepRowKeysBeepAndChangeNothing) {
 
 TEST(LineEdit, FunctionKeysAndTheRestAreSilent) {
   const std::vector<std::pair<const char*, Keys>> silent = {
-      {"f1", Ext(scan::kF1)},          {"f10", Ext(scan::kF10)},   {"f11", Ext(scan::kF11)},
-      {"f12", Ext(scan::kF12)},        {"alt-[", Ext(0x1A)},       {"alt-,", Ext(0x33)},
-      {"alt-minus", Ext(scan::kAltMinus)}, {"alt-=", Ext(scan::kAltEquals)}, {"keypad 5", Ext(0x4C)},
+      {"f1", Ext(scan::kF1)},
+      {"f10", Ext(scan::kF10)},
+      {"f11", Ext(scan::kF11)},
+      {"f12", Ext(scan::kF12)},
+      {"alt-[", Ext(0x1A)},
+      {"alt-,", Ext(0x33)},
+      {"alt-minus", Ext(scan::kAltMinus)},
+      {"alt-=", Ext(scan::kAltEquals)},
+      {"keypad 5", Ext(0x4C)},
       {"253", Code(253)},
   };
   for (const auto& [name, key] : silent) {
@@ -313,7 +347,8 @@ TEST(LineEdit, FunctionKeysAndTheRestAreSilent) {
 }
 
 TEST(LineEdit, EnterAcceptsTheWholeTextWhereverTheCursorIs) {
-  const Edited edited = Edit(Seq({Chars("12345"), Ext(scan::kHome), Ext(scan::kRight), Code(13, scan::kEnter)}));
+  const Edited edited =
+      Edit(Seq({Chars("12345"), Ext(scan::kHome), Ext(scan::kRight), Code(13, scan::kEnter)}));
   EXPECT_TRUE(edited.accepted);
   EXPECT_EQ(edited.text, "12345");
 }
@@ -333,7 +368,8 @@ TEST(LineEdit, KeysAreReadByCodeAndExtendedKeysByScanCode) {
 
 TEST(LineEdit, InputBytesActAsTheKeysOfTheirCodes) {
   EXPECT_EQ(RuleForInputByte('\r').action, EditAction::kAccept);
-  EXPECT_EQ(RuleForInputByte('\n'), (KeyRule{EditAction::kNothing, ModeChange::kKept})) << "line feed is ignored";
+  EXPECT_EQ(RuleForInputByte('\n'), (KeyRule{EditAction::kNothing, ModeChange::kKept}))
+      << "line feed is ignored";
   EXPECT_EQ(RuleForInputByte(3).action, EditAction::kBreak);
   EXPECT_EQ(RuleForInputByte(8).action, EditAction::kBackspace);
   EXPECT_EQ(RuleForInputByte(27).action, EditAction::kEraseAll);

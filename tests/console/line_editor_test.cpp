@@ -47,7 +47,9 @@ class WatchingKeyboard : public ScriptedKeyboard {
 struct Screen {
   explicit Screen(DisplayMode mode = {}, std::string input = {}, bool inputIsConsole = true,
                   bool outputIsConsole = true)
-      : display(mode), keyboard(display), system(std::move(input), inputIsConsole, outputIsConsole) {
+      : display(mode),
+        keyboard(display),
+        system(std::move(input), inputIsConsole, outputIsConsole) {
     StartConsole(console);
     ClearScreen(console);
   }
@@ -57,7 +59,9 @@ struct Screen {
     ReadLine(console);
     return std::string(console.line.View());
   }
-  int Beeps() const { return static_cast<int>(std::count(system.output.begin(), system.output.end(), '\a')); }
+  int Beeps() const {
+    return static_cast<int>(std::count(system.output.begin(), system.output.end(), '\a'));
+  }
   void PutCursor(int row, int column) {
     console.state.cursorRow = static_cast<std::uint8_t>(row);
     console.state.cursorColumn = static_cast<std::uint8_t>(column);
@@ -81,7 +85,8 @@ TEST(LineEditorScreen, TypedTextFollowsThePromptAndEnterLeavesTheCursorAtItsEnd)
   EXPECT_EQ(screen.Ask("Piles: ? "), "123");
   EXPECT_EQ(screen.display.RowText(1), "Piles: ? 123");
   EXPECT_EQ(screen.console.state.cursorRow, 1);
-  EXPECT_EQ(screen.console.state.cursorColumn, 13) << "at the end of the text, not at the cursor index";
+  EXPECT_EQ(screen.console.state.cursorColumn, 13)
+      << "at the end of the text, not at the cursor index";
   EXPECT_EQ(screen.display.ReadCursor().column, 13);
   EXPECT_TRUE(screen.display.ReadCursor().shape.hidden);
   EXPECT_EQ(screen.display.OutsideWrites(), 0);
@@ -95,11 +100,16 @@ TEST(LineEditorScreen, RedrawShowsEachEditAndBlanksAShortenedTail) {
   };
   const std::vector<Case> cases = {
       {"del shifts the rest left", {Extended(scan::kHome), Extended(scan::kDelete)}, "? bcdef"},
-      {"insert shifts the rest right", {Extended(scan::kHome), Extended(scan::kInsert), Key{'X', 0}}, "? Xabcdef"},
-      {"erase to end blanks the tail", {Extended(scan::kHome), Extended(scan::kRight), Ctrl('E')}, "? a"},
+      {"insert shifts the rest right",
+       {Extended(scan::kHome), Extended(scan::kInsert), Key{'X', 0}},
+       "? Xabcdef"},
+      {"erase to end blanks the tail",
+       {Extended(scan::kHome), Extended(scan::kRight), Ctrl('E')},
+       "? a"},
       {"esc blanks everything", {Key{27, scan::kEsc}}, "?"},
       {"esc then new text", {Key{27, scan::kEsc}, Key{'z', 0}}, "? z"},
-      {"backspace in the middle", {Extended(scan::kLeft), Extended(scan::kLeft), Key{8, scan::kBackspace}},
+      {"backspace in the middle",
+       {Extended(scan::kLeft), Extended(scan::kLeft), Key{8, scan::kBackspace}},
        "? abcef"},
   };
   for (const Case& c : cases) {
@@ -111,7 +121,8 @@ TEST(LineEditorScreen, RedrawShowsEachEditAndBlanksAShortenedTail) {
     screen.keyboard.Press(kEnter);
     screen.Ask("? ");
     EXPECT_EQ(screen.display.RowText(1), c.row) << c.name;
-    EXPECT_EQ(screen.display.At(1, 8).attribute, 0x1E) << c.name << ": drawn and blanked in the current colours";
+    EXPECT_EQ(screen.display.At(1, 8).attribute, 0x1E)
+        << c.name << ": drawn and blanked in the current colours";
   }
 }
 
@@ -187,10 +198,12 @@ TEST(LineEditorScreen, ATextEndingAtTheRightEdgeKeepsTheCursorJustPastIt) {
   screen.keyboard.Press(kEnter);
   screen.Ask("? ");
   EXPECT_EQ(screen.console.state.cursorRow, 24);
-  EXPECT_EQ(screen.console.state.cursorColumn, 81) << "no row is taken before a character goes there";
+  EXPECT_EQ(screen.console.state.cursorColumn, 81)
+      << "no row is taken before a character goes there";
   EXPECT_EQ(screen.display.RowText(23), "") << "nothing scrolled";
   NewLine(screen.console);
-  EXPECT_EQ(screen.display.RowText(23), "? " + std::string(78, '7')) << "one line end, no empty row";
+  EXPECT_EQ(screen.display.RowText(23), "? " + std::string(78, '7'))
+      << "one line end, no empty row";
 }
 
 TEST(LineEditorScreen, CtrlTShowsAndHidesTheLabelsForTheWholeRun) {
@@ -201,7 +214,8 @@ TEST(LineEditorScreen, CtrlTShowsAndHidesTheLabelsForTheWholeRun) {
   screen.keyboard.Press(kEnter);
   EXPECT_EQ(screen.Ask("? "), "12") << "the cursor stays where it was";
   EXPECT_TRUE(screen.console.labelsShown);
-  EXPECT_EQ(screen.display.RowText(25), "1       2       3       4       5       6       7       8       9       10");
+  EXPECT_EQ(screen.display.RowText(25),
+            "1       2       3       4       5       6       7       8       9       10");
   NewLine(screen.console);
 
   screen.keyboard.Type("3");
@@ -271,7 +285,8 @@ TEST(LineEditorScreen, KeysTypedOneAtATimeFillTheLineUpToTheLimit) {
   screen.keyboard.Press(kEnter);
   EXPECT_EQ(screen.Ask("? "), std::string(250, 'a') + std::string(5, 'c'));
   EXPECT_EQ(screen.Beeps(), 11);
-  EXPECT_EQ(screen.system.output, std::string(11, '\a')) << "the beep is the bell to the console output";
+  EXPECT_EQ(screen.system.output, std::string(11, '\a'))
+      << "the beep is the bell to the console output";
 }
 
 TEST(LineEditorScreen, TheBreakEndsTheRunWithTheCursorAtTheEndOfTheText) {
@@ -314,31 +329,78 @@ struct RedirectedCase {
 const std::vector<RedirectedCase>& RedirectedCases() {
   static const std::vector<RedirectedCase> cases = {
       {"ctrl-h is backspace", {Key{'1', 0}, Key{'2', 0}, Key{8, scan::kBackspace}}, "12\x08", "1"},
-      {"ctrl-i is tab", {Key{'1', 0}, Key{9, scan::kTab}, Key{'2', 0}}, "1\x09" "2", "1       2"},
-      {"ctrl-k is home", {Key{'1', 0}, Key{'2', 0}, Extended(scan::kHome), Key{'3', 0}}, "12\x0b" "3", "32"},
+      {"ctrl-i is tab",
+       {Key{'1', 0}, Key{9, scan::kTab}, Key{'2', 0}},
+       "1\x09"
+       "2",
+       "1       2"},
+      {"ctrl-k is home",
+       {Key{'1', 0}, Key{'2', 0}, Extended(scan::kHome), Key{'3', 0}},
+       "12\x0b"
+       "3",
+       "32"},
       {"ctrl-n is end",
        {Key{'1', 0}, Key{'2', 0}, Extended(scan::kHome), Extended(scan::kEnd), Key{'3', 0}},
-       "12\x0b\x0e" "3", "123"},
-      {"ctrl-] is left", {Key{'1', 0}, Key{'2', 0}, Extended(scan::kLeft), Key{'3', 0}}, "12\x1d" "3", "13"},
-      {"ctrl-backslash is right", {Key{'1', 0}, Extended(scan::kRight), Key{'2', 0}}, "1\x1c" "2", "1 2"},
+       "12\x0b\x0e"
+       "3",
+       "123"},
+      {"ctrl-] is left",
+       {Key{'1', 0}, Key{'2', 0}, Extended(scan::kLeft), Key{'3', 0}},
+       "12\x1d"
+       "3",
+       "13"},
+      {"ctrl-backslash is right",
+       {Key{'1', 0}, Extended(scan::kRight), Key{'2', 0}},
+       "1\x1c"
+       "2",
+       "1 2"},
       {"ctrl-b is word left",
        {Key{'a', 0}, Key{' ', 0}, Key{'b', 0}, Key{'c', 0}, Extended(scan::kCtrlLeft), Key{'X', 0}},
-       "a bc\x02X", "a Xc"},
+       "a bc\x02X",
+       "a Xc"},
       {"ctrl-f is word right",
-       {Key{'a', 0}, Key{' ', 0}, Key{'b', 0}, Extended(scan::kHome), Extended(scan::kCtrlRight), Key{'X', 0}},
-       "a b\x0b\x06X", "a X"},
+       {Key{'a', 0}, Key{' ', 0}, Key{'b', 0}, Extended(scan::kHome), Extended(scan::kCtrlRight),
+        Key{'X', 0}},
+       "a b\x0b\x06X",
+       "a X"},
       {"ctrl-e erases to the end",
-       {Key{'1', 0}, Key{'2', 0}, Key{'3', 0}, Extended(scan::kLeft), Extended(scan::kLeft), Extended(scan::kCtrlEnd)},
-       "123\x1d\x1d\x05", "1"},
-      {"ctrl-u erases all", {Key{'1', 0}, Key{'2', 0}, Ctrl('U'), Key{'3', 0}}, "12\x15" "3", "3"},
-      {"esc erases all", {Key{'1', 0}, Key{'2', 0}, Key{27, scan::kEsc}, Key{'3', 0}}, "12\x1b" "3", "3"},
+       {Key{'1', 0}, Key{'2', 0}, Key{'3', 0}, Extended(scan::kLeft), Extended(scan::kLeft),
+        Extended(scan::kCtrlEnd)},
+       "123\x1d\x1d\x05",
+       "1"},
+      {"ctrl-u erases all",
+       {Key{'1', 0}, Key{'2', 0}, Ctrl('U'), Key{'3', 0}},
+       "12\x15"
+       "3",
+       "3"},
+      {"esc erases all",
+       {Key{'1', 0}, Key{'2', 0}, Key{27, scan::kEsc}, Key{'3', 0}},
+       "12\x1b"
+       "3",
+       "3"},
       {"ctrl-r is ins",
        {Key{'1', 0}, Key{'2', 0}, Extended(scan::kHome), Extended(scan::kInsert), Key{'3', 0}},
-       "12\x0b\x12" "3", "312"},
-      {"ctrl-t changes no text", {Key{'1', 0}, Ctrl('T'), Key{'2', 0}, Ctrl('T')}, "1\x14" "2\x14", "12"},
+       "12\x0b\x12"
+       "3",
+       "312"},
+      {"ctrl-t changes no text",
+       {Key{'1', 0}, Ctrl('T'), Key{'2', 0}, Ctrl('T')},
+       "1\x14"
+       "2\x14",
+       "12"},
       {"line feed is ignored", {Key{'1', 0}, Key{'2', 0}}, "1\n2", "12"},
-      {"ctrl-g beeps", {Key{'1', 0}, Ctrl('G'), Key{'2', 0}}, "1\x07" "2", "12", 1},
-      {"ctrl-l and ctrl-^ beep", {Ctrl('L'), Key{30, 0}, Key{'2', 0}}, "\x0c\x1e" "2", "2", 2},
+      {"ctrl-g beeps",
+       {Key{'1', 0}, Ctrl('G'), Key{'2', 0}},
+       "1\x07"
+       "2",
+       "12",
+       1},
+      {"ctrl-l and ctrl-^ beep",
+       {Ctrl('L'), Key{30, 0}, Key{'2', 0}},
+       "\x0c\x1e"
+       "2",
+       "2",
+       2},
   };
   return cases;
 }
@@ -355,12 +417,16 @@ TEST(LineEditorRedirected, BytesGetTheSameEditingAsTheirKeys) {
     Screen redirected({}, c.bytes + "\r", false, true);
     EXPECT_EQ(redirected.Ask("? "), c.accepted) << c.name << " (bytes)";
     EXPECT_EQ(redirected.Beeps(), c.beeps) << c.name << " (bytes)";
-    EXPECT_EQ(redirected.display.RowText(1), typed.display.RowText(1)) << c.name << ": the same echo";
+    EXPECT_EQ(redirected.display.RowText(1), typed.display.RowText(1))
+        << c.name << ": the same echo";
   }
 }
 
 TEST(LineEditorRedirected, CtrlCInTheInputIsTheBreak) {
-  Screen screen({}, "12\x03" "3\r", false, true);
+  Screen screen({},
+                "12\x03"
+                "3\r",
+                false, true);
   try {
     screen.Ask("? ");
     ADD_FAILURE() << "the break returned";
@@ -406,7 +472,10 @@ TEST(LineEditorRedirected, Byte253AndByte0AreEnteredAsCharacters) {
 }
 
 TEST(LineEditorRedirected, WithBothStreamsRedirectedNothingIsEchoed) {
-  Screen screen({}, "12\x08" "3\x07\r", false, false);
+  Screen screen({},
+                "12\x08"
+                "3\x07\r",
+                false, false);
   EXPECT_EQ(screen.Ask("? "), "13");
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.display.RowText(row), "") << row;
   EXPECT_EQ(screen.system.output, "? \a") << "the prompt and the beep only";
@@ -428,7 +497,8 @@ TEST(LineEditorProperty, RandomKeysKeepTheLineWithinItsLimits) {
   for (int code = 1; code < 256; ++code) {
     if (code != 3 && code != 13) pool.push_back(Key{static_cast<std::uint8_t>(code), 0});
   }
-  for (int scanCode = 1; scanCode < 0x8D; ++scanCode) pool.push_back(Extended(static_cast<std::uint8_t>(scanCode)));
+  for (int scanCode = 1; scanCode < 0x8D; ++scanCode)
+    pool.push_back(Extended(static_cast<std::uint8_t>(scanCode)));
   // Characters and moves more often, so that lines grow long and are edited.
   for (int i = 0; i < 200; ++i) pool.push_back(Key{static_cast<std::uint8_t>('a' + i % 26), 0});
   for (int i = 0; i < 20; ++i) {
@@ -437,7 +507,8 @@ TEST(LineEditorProperty, RandomKeysKeepTheLineWithinItsLimits) {
     }
   }
 
-  const std::vector<DisplayMode> modes = {{80, 25, true}, {40, 25, true}, {40, 4, true}};
+  const std::vector<DisplayMode> modes = {
+      {80, 25, true}, {40, 25, true}, {40, 4, true}, {40, 2, true}};
   std::mt19937 random(20240601);
   for (const DisplayMode mode : modes) {
     Screen screen(mode);
@@ -457,12 +528,15 @@ TEST(LineEditorProperty, RandomKeysKeepTheLineWithinItsLimits) {
       if (static_cast<int>(text.size()) < areaCells - 40) {
         // Read the text back from the cells that end at the cursor.
         const ConsoleState& state = screen.console.state;
-        int offset = (state.cursorRow - 1) * mode.columns + (state.cursorColumn - 1) - static_cast<int>(text.size());
+        int offset = (state.cursorRow - 1) * mode.columns + (state.cursorColumn - 1) -
+                     static_cast<int>(text.size());
         std::string shown;
         for (std::size_t i = 0; i < text.size(); ++i, ++offset) {
-          shown.push_back(static_cast<char>(screen.display.At(offset / mode.columns + 1, offset % mode.columns + 1).character));
+          shown.push_back(static_cast<char>(
+              screen.display.At(offset / mode.columns + 1, offset % mode.columns + 1).character));
         }
-        ASSERT_EQ(shown, text) << "line " << lineNumber << " on " << int{mode.columns} << "x" << int{mode.rows};
+        ASSERT_EQ(shown, text) << "line " << lineNumber << " on " << int{mode.columns} << "x"
+                               << int{mode.rows};
       }
       NewLine(screen.console);
     }
