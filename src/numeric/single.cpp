@@ -55,17 +55,17 @@ Working PowerOfPositive(Working base, Working exponent, const Here& where) {
 
 namespace detail {
 
-void RaiseNumericFault(std::uint16_t code, const Here& where) { RaiseFault(code, where); }
+void RaiseNumericFault(std::uint16_t code, Here where) { RaiseFault(code, where); }
 
-std::int16_t RoundToIndex(Single value, const Here& where) {
+std::int16_t RoundToIndex(Single value, Here where) {
   return static_cast<std::int16_t>(RoundIntoRange(value, -32768.0, 32767.0, where));
 }
 
-std::int32_t RoundToLong(Single value, const Here& where) {
+std::int32_t RoundToLong(Single value, Here where) {
   return static_cast<std::int32_t>(RoundIntoRange(value, -2147483648.0, 2147483647.0, where));
 }
 
-Working GeneralPower(Working base, Working exponent, const Here& where) {
+Working GeneralPower(Working base, Working exponent, Here where) {
   if (exponent == 0) return 1;
   if (base == 0) {
     if (exponent < 0) RaiseFault(kFaultIllegalFunctionCall, where);

@@ -27,14 +27,16 @@ namespace detail {
 // has an odd significand).
 inline constexpr Working kFirstOverflowingMagnitude = 0x1.ffffffp127;
 
-[[noreturn, gnu::cold]] void RaiseNumericFault(std::uint16_t code, const Here& where);
+// The out-of-line parts take the place by value: it travels in two registers,
+// so the inline fast path never writes it to memory.
+[[noreturn, gnu::cold]] void RaiseNumericFault(std::uint16_t code, Here where);
 
 // The conversions of a value that is not whole or lies outside the range:
 // rounding half to even, then the range check.
-[[gnu::noinline]] std::int16_t RoundToIndex(Single value, const Here& where);
-[[gnu::noinline]] std::int32_t RoundToLong(Single value, const Here& where);
+[[gnu::noinline]] std::int16_t RoundToIndex(Single value, Here where);
+[[gnu::noinline]] std::int32_t RoundToLong(Single value, Here where);
 
-[[gnu::noinline]] Working GeneralPower(Working base, Working exponent, const Here& where);
+[[gnu::noinline]] Working GeneralPower(Working base, Working exponent, Here where);
 
 // The magnitude of a Long as an unsigned number; exact also for -2^31.
 constexpr std::uint32_t Magnitude(std::int32_t value) {
