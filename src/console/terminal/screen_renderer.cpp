@@ -92,8 +92,10 @@ void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& curs
                             std::string& out) {
   std::string drawing;
   if (clearFirst_) {
-    drawing += kCsi + "0m" + kCsi + "2J";
+    drawing += kCsi + "0m" + kCsi + "r" + kCsi + "2J";
     attribute_ = -1;
+    regionTop_ = regionBottom_ = 0;
+    cursorRow_ = cursorColumn_ = 0;
     clearFirst_ = false;
   }
   // A scroll is replayed only where the whole display fits the window; else
@@ -128,6 +130,7 @@ void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& curs
           ++cursorColumn_;
         }
       }
+      if (EraseRestOfRow(wanted, row, column, lastColumn, drawing)) break;
       DrawCell(row, column, cell, drawing);
     }
   }
@@ -179,6 +182,29 @@ void ScreenRenderer::ReplayScroll(const Scroll& scroll, std::string& out) {
   }
 }
 
+bool ScreenRenderer::EraseRestOfRow(const MemoryDisplay& wanted, int row, int column,
+                                    int lastColumn, std::string& out) {
+  // Erasing fills with the background set only where the terminal does so,
+  // and it erases up to the window's edge, so the row must end there.
+  if (!kind_.backgroundErase || lastColumn != columns_) return false;
+  const Cell& first = wanted.At(row, column);
+  if (!IsBlankGlyph(first.character)) return false;
+  int differing = 0;
+  for (int at = column; at <= lastColumn; ++at) {
+    const Cell& cell = wanted.At(row, at);
+    if (!IsBlankGlyph(cell.character) || cell.attribute != first.attribute) return false;
+    const ShownCell& shown = ShownAt(row, at);
+    if (!LooksSame(shown.character, shown.attribute, cell)) ++differing;
+  }
+  // Below this many blanks, writing them is no dearer.
+  if (differing <= 4) return false;
+  MoveTo(row, column, out);
+  SetAttribute(first.attribute, out);
+  out += kCsi + "K";
+  for (int at = column; at <= lastColumn; ++at) ShownAt(row, at) = ShownCell{' ', first.attribute};
+  return true;
+}
+
 void ScreenRenderer::DrawCell(int row, int column, const Cell& cell, std::string& out) {
   MoveTo(row, column, out);
   SetAttribute(cell.attribute, out);
@@ -200,7 +226,13 @@ void ScreenRenderer::DrawCell(int row, int column, const Cell& cell, std::string
 
 void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
-  if (cursorRow_ == row) {
+  // A line feed would scroll at the bottom of the scroll region (and of the
+  // window); elsewhere it is the shortest way to the next row.
+  const int regionBottom = regionTop_ == 0 ? windowRows_ : regionBottom_;
+  if (column == 1 && cursorRow_ > 0 && row == cursorRow_ + 1 && regionBottom > 0 &&
+      cursorRow_ != regionBottom && cursorRow_ < windowRows_) {
+    out += "\r\n";
+  } else if (cursorRow_ == row) {
     if (column == 1) {
       out += "\r";
     } else if (cursorColumn_ > 0 && column > cursorColumn_ && cursorColumn_ <= windowColumns_) {

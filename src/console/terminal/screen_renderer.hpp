@@ -63,6 +63,10 @@ class ScreenRenderer {
 
   ShownCell& ShownAt(int row, int column);
   void ReplayScroll(const Scroll& scroll, std::string& out);
+  // Blanks the rest of the row with one erase when it is all blanks of one
+  // colour and enough of it changed; false when it is not worth it.
+  bool EraseRestOfRow(const MemoryDisplay& wanted, int row, int column, int lastColumn,
+                      std::string& out);
   void DrawCell(int row, int column, const Cell& cell, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void SetAttribute(std::uint8_t attribute, std::string& out);
