@@ -69,6 +69,10 @@ void PrintText(Console& console, std::string_view text, bool endLine);
 void WriteItem(Console& console, std::string_view text);
 void WriteChar(Console& console, std::uint8_t code);
 void NewLine(Console& console);
+// The same on the display only, wherever standard output goes: the echo of
+// typing and the line end of an accepted answer while output is redirected.
+void ScreenChar(Console& console, std::uint8_t code);
+void ScreenNewLine(Console& console);
 // Draws the bottom row: the function-key labels while they are shown, else blanks.
 void DrawBottomRow(Console& console);
 

@@ -11,6 +11,7 @@ inline constexpr std::uint16_t kKeyHitAnyKey = 0x8007;
 inline constexpr std::uint16_t kKeyIn = 0x8008;
 inline constexpr std::uint16_t kKeyModule = 0x800B;
 inline constexpr std::uint16_t kKeyAtAddress = 0x800C;
+inline constexpr std::uint16_t kKeyTypeMismatch = 0x100D;
 inline constexpr std::uint16_t kKeyUnprintable = 0x10FF;
 
 // The text stored under the key; a key without an entry gives "Unprintable error".

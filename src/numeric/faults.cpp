@@ -6,8 +6,8 @@ namespace korv {
 
 // The block is a hash of the source file's name (without its folders, so that
 // the numbers do not depend on where the tree is built), the offset its line.
-FaultLocation LocationOf(const std::source_location& where) {
-  std::string_view file = where.file_name();
+FaultLocation LocationOf(const Here& where) {
+  std::string_view file = where.file;
   if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
@@ -17,10 +17,10 @@ FaultLocation LocationOf(const std::source_location& where) {
     hash *= 16777619u;
   }
   return FaultLocation{static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF)),
-                       static_cast<std::uint16_t>(where.line())};
+                       static_cast<std::uint16_t>(where.line)};
 }
 
-void RaiseFault(std::uint16_t code, const std::source_location& where) {
+void RaiseFault(std::uint16_t code, const Here& where) {
   throw RunEnd{code, LocationOf(where)};
 }
 

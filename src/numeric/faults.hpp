@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 namespace korv {
 
@@ -17,6 +16,17 @@ inline constexpr std::uint16_t kFaultInputPastEnd = 62;
 inline constexpr std::uint16_t kCodeBreak = 0x800D;
 inline constexpr std::uint16_t kCodeOldSystem = 0x9800;
 
+// A place in the program's source: the caller's, when taken as a default
+// argument (Here::current() in a default argument names the call).
+struct Here {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr Here current(const char* file = __builtin_FILE(),
+                                unsigned line = __builtin_LINE()) noexcept {
+    return Here{file, line};
+  }
+};
+
 // Two 16-bit numbers that name the place in the program that raised a fault:
 // the code block (the source file) and the offset in it (the line).
 struct FaultLocation {
@@ -24,7 +34,7 @@ struct FaultLocation {
   std::uint16_t offset = 0;
 };
 
-FaultLocation LocationOf(const std::source_location& where);
+FaultLocation LocationOf(const Here& where);
 
 // What ended the run: code 0 for the orderly end.
 struct RunEnd {
@@ -32,8 +42,7 @@ struct RunEnd {
   FaultLocation where{};
 };
 
-[[noreturn]] void RaiseFault(std::uint16_t code,
-                             const std::source_location& where = std::source_location::current());
+[[noreturn]] void RaiseFault(std::uint16_t code, const Here& where = Here::current());
 [[noreturn]] void BreakEnd();
 [[noreturn]] void EndProgram();
 

@@ -5,14 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+
+#include "numeric/faults.hpp"
 
 namespace korv {
 
 using Single = float;    // what every variable and table element holds
 using Working = double;  // what an expression is computed in before its store
-
-using Here = std::source_location;
 
 // Rounds to single precision, ties to even; fault 6 when the result is not finite.
 Single Store(Working value, const Here& where = Here::current());

@@ -1,0 +1,198 @@
+// Text and line ends: into the cells of the display when standard output is
+// the console, as bytes to standard output when it is not. Both sinks share
+// the item rule; only WriteChar and NewLine tell them apart.
+#include <algorithm>
+
+#include "console/screen_control.hpp"
+
+namespace korv {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kHome = 11;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCursorUp = 30;
+constexpr std::uint8_t kCursorDown = 31;
+
+bool IsTabStop(int column) { return (column - 1) % 8 == 0; }
+
+// The glyph goes where the cursor is; a row that is already full makes the
+// line end it has kept pending first.
+void ShowGlyph(Console& console, std::uint8_t code) {
+  ConsoleState& state = console.state;
+  if (state.cursorColumn > state.columns) NewLine(console);
+  console.display.StoreCell(state.cursorRow, state.cursorColumn, code, state.attribute);
+  ++state.cursorColumn;
+  PlaceCursor(console);
+}
+
+void MoveRight(ConsoleState& state) {
+  if (state.cursorColumn < state.columns) {
+    ++state.cursorColumn;
+  } else if (state.cursorRow < state.areaBottom) {
+    ++state.cursorRow;
+    state.cursorColumn = 1;
+  }
+}
+
+void MoveLeft(ConsoleState& state) {
+  if (state.cursorColumn > 1) {
+    --state.cursorColumn;
+  } else if (state.cursorRow > state.areaTop) {
+    --state.cursorRow;
+    state.cursorColumn = state.columns;
+  }
+}
+
+void WriteCharToScreen(Console& console, std::uint8_t code) {
+  ConsoleState& state = console.state;
+  switch (code) {
+    case kBell:
+      console.system.ConsoleOut(kBell);
+      return;
+    case kTab:
+      do {
+        ShowGlyph(console, ' ');
+      } while (!IsTabStop(state.cursorColumn));
+      return;
+    case kLineFeed:
+    case kCarriageReturn:
+      NewLine(console);
+      return;
+    case kHome:
+      state.cursorRow = state.areaTop;
+      state.cursorColumn = 1;
+      break;
+    case kFormFeed:
+      ClearScreen(console);
+      return;
+    case kCursorRight:
+      MoveRight(state);
+      break;
+    case kCursorLeft:
+      MoveLeft(state);
+      break;
+    case kCursorUp:
+      if (state.cursorRow > state.areaTop) --state.cursorRow;
+      break;
+    case kCursorDown:
+      if (state.cursorRow < state.areaBottom) ++state.cursorRow;
+      break;
+    default:
+      ShowGlyph(console, code);
+      return;
+  }
+  PlaceCursor(console);
+}
+
+void WriteLineEndBytes(Console& console) {
+  console.system.WriteByte(kCarriageReturn);
+  console.system.WriteByte(kLineFeed);
+  console.state.outputColumn = 1;
+}
+
+// Redirected output: every byte leaves at once, and the output column is
+// counted so that the item rule can break lines by the screen's width.
+void WriteCharToOutput(Console& console, std::uint8_t code) {
+  ConsoleState& state = console.state;
+  switch (code) {
+    case 0:
+      return;
+    case kLineFeed:
+    case kCarriageReturn:
+      WriteLineEndBytes(console);
+      return;
+    case kHome:
+    case kFormFeed:
+      console.system.WriteByte(code);
+      state.outputColumn = 1;
+      return;
+    case kTab:
+      console.system.WriteByte(code);
+      state.outputColumn = static_cast<std::uint8_t>((state.outputColumn - 1) / 8 * 8 + 9);
+      return;
+    default:
+      console.system.WriteByte(code);
+      ++state.outputColumn;
+      return;
+  }
+}
+
+bool HoldsControlCode(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<std::uint8_t>(c) < 32; });
+}
+
+}  // namespace
+
+void WriteChar(Console& console, std::uint8_t code) {
+  PrepareDisplay(console);
+  if (console.state.outputToConsole) {
+    WriteCharToScreen(console, code);
+  } else {
+    WriteCharToOutput(console, code);
+  }
+}
+
+void ScreenChar(Console& console, std::uint8_t code) {
+  PrepareDisplay(console);
+  WriteCharToScreen(console, code);
+}
+
+void NewLine(Console& console) {
+  if (!console.state.outputToConsole) {
+    PrepareDisplay(console);
+    WriteLineEndBytes(console);
+    return;
+  }
+  ScreenNewLine(console);
+}
+
+void ScreenNewLine(Console& console) {
+  PrepareDisplay(console);
+  ConsoleState& state = console.state;
+  state.cursorColumn = 1;
+  // Only the text area scrolls; the bottom row keeps what it shows.
+  if (state.cursorRow >= state.areaBottom) {
+    console.display.ScrollUp(state.areaTop, state.areaBottom, 1, state.columns, 1,
+                             state.attribute);
+    state.cursorRow = state.areaBottom;
+  } else {
+    ++state.cursorRow;
+  }
+  PlaceCursor(console);
+}
+
+void WriteItem(Console& console, std::string_view text) {
+  PrepareDisplay(console);
+  ConsoleState& state = console.state;
+  const int length = static_cast<int>(text.size());
+  const int position = state.outputToConsole ? state.cursorColumn : state.outputColumn;
+  // An item that does not fit on the rest of the line starts a new one,
+  // unless the line is still empty.
+  if (length > state.columns - position + 1 && position != 1) NewLine(console);
+
+  const bool fits = length <= state.columns - state.cursorColumn + 1;
+  if (state.outputToConsole && fits && !HoldsControlCode(text)) {
+    for (int i = 0; i < length; ++i) {
+      console.display.StoreCell(state.cursorRow, static_cast<std::uint8_t>(state.cursorColumn + i),
+                                static_cast<std::uint8_t>(text[i]), state.attribute);
+    }
+    state.cursorColumn = static_cast<std::uint8_t>(state.cursorColumn + length);
+    PlaceCursor(console);
+    return;
+  }
+  for (const char c : text) WriteChar(console, static_cast<std::uint8_t>(c));
+}
+
+void PrintText(Console& console, std::string_view text, bool endLine) {
+  WriteItem(console, text);
+  if (endLine) NewLine(console);
+}
+
+}  // namespace korv

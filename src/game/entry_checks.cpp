@@ -1,0 +1,21 @@
+#include <cmath>
+
+#include "game/game.hpp"
+
+namespace korv {
+
+// Counts of 0, negative or fractional counts up to 50 are accepted: they ask
+// for fewer sizes and stay within the tables.
+const char* CheckPileCount(Single value) {
+  if (value > 50) return "At most 50 piles";
+  return nullptr;
+}
+
+// Other sizes would never end their digit split (negative ones and fractions
+// below 1.5) or would reach past the amount tables of the move choice.
+const char* CheckPileSize(Single value) {
+  if (value < 0 || value > 50 || std::floor(value) != value) return "A pile holds 0 to 50 matches";
+  return nullptr;
+}
+
+}  // namespace korv

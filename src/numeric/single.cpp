@@ -1,0 +1,122 @@
+#include "numeric/single.hpp"
+
+#include <cmath>
+
+#include "numeric/faults.hpp"
+
+namespace korv {
+
+namespace {
+
+// Halfway between the largest finite single and the next power of two: from
+// here on a value rounds to infinity (the tie goes up, as the largest single
+// has an odd significand).
+constexpr Working kFirstOverflowingMagnitude = 0x1.ffffffp127;
+
+// Nearest whole number, a tie going to the even neighbour. Done by hand so
+// that it does not depend on the rounding mode of the floating-point unit;
+// both differences are exact for every value a single can hold.
+Working RoundHalfEven(Working value) {
+  const Working below = std::floor(value);
+  const Working fraction = value - below;
+  if (fraction > 0.5) return below + 1;
+  if (fraction < 0.5) return below;
+  return std::fmod(below, 2) == 0 ? below : below + 1;
+}
+
+// The rounded value, or fault 6 when it lies outside lowest..highest. The
+// comparison is written so that a value that is not a number also faults.
+Working RoundIntoRange(Single value, Working lowest, Working highest, const Here& where) {
+  const Working rounded = RoundHalfEven(value);
+  if (!(rounded >= lowest && rounded <= highest)) RaiseFault(kFaultOverflow, where);
+  return rounded;
+}
+
+bool IsWhole(Working value) { return std::floor(value) == value; }
+
+// A result the working format cannot hold is an overflow of the computation
+// itself, before any store.
+Working CheckedWorking(Working result, const Here& where) {
+  if (!std::isfinite(result)) RaiseFault(kFaultOverflow, where);
+  return result;
+}
+
+// Power for a positive base: the exponent of two is split into a whole part,
+// which only moves the binary exponent, and a fraction of at most one half.
+Working PowerOfPositive(Working base, Working exponent, const Here& where) {
+  const Working t = exponent * std::log2(base);
+  if (std::fabs(t) >= 32767.5) {
+    if (t > 0) RaiseFault(kFaultOverflow, where);
+    return 0;
+  }
+  const Working whole = RoundHalfEven(t);
+  const Working fraction = t - whole;
+  Working scale = (std::exp2(std::fabs(fraction)) - 1) + 1;
+  if (fraction < 0) scale = 1 / scale;
+  return CheckedWorking(std::ldexp(scale, static_cast<int>(whole)), where);
+}
+
+// The magnitude of a Long as an unsigned number; exact also for -2^31.
+std::uint32_t Magnitude(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  return value < 0 ? 0u - bits : bits;
+}
+
+// The two's-complement Long of an unsigned 32-bit pattern.
+std::int32_t FromBits(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
+
+}  // namespace
+
+Single Store(Working value, const Here& where) {
+  if (!(std::fabs(value) < kFirstOverflowingMagnitude)) RaiseFault(kFaultOverflow, where);
+  return static_cast<Single>(value);
+}
+
+std::int16_t ToIndex(Single value, const Here& where) {
+  return static_cast<std::int16_t>(RoundIntoRange(value, -32768.0, 32767.0, where));
+}
+
+std::int32_t ToLong(Single value, const Here& where) {
+  return static_cast<std::int32_t>(RoundIntoRange(value, -2147483648.0, 2147483647.0, where));
+}
+
+// Both work on the magnitudes and put the signs back afterwards, in 32-bit
+// arithmetic; -2^31 over -1 therefore gives -2^31 with remainder 0 instead of
+// leaving the Long range.
+std::int32_t IntQuotient(std::int32_t a, std::int32_t b, const Here& where) {
+  if (b == 0) RaiseFault(kFaultDivisionByZero, where);
+  const std::uint32_t quotient = Magnitude(a) / Magnitude(b);
+  const bool negative = (a < 0) != (b < 0);
+  return FromBits(negative ? 0u - quotient : quotient);
+}
+
+std::int32_t IntRemainder(std::int32_t a, std::int32_t b, const Here& where) {
+  if (b == 0) RaiseFault(kFaultDivisionByZero, where);
+  const std::uint32_t remainder = Magnitude(a) % Magnitude(b);
+  return FromBits(a < 0 ? 0u - remainder : remainder);
+}
+
+Working LongXor(Single x, Single y, const Here& where) {
+  const std::int32_t left = ToLong(x, where);
+  const std::int32_t right = ToLong(y, where);
+  return FromLong(left ^ right);
+}
+
+Working Power(Working base, Working exponent, const Here& where) {
+  if (exponent == 0) return 1;
+  if (base == 0) {
+    if (exponent < 0) RaiseFault(kFaultIllegalFunctionCall, where);
+    return 0;
+  }
+  if (base > 0) return PowerOfPositive(base, exponent, where);
+  if (!IsWhole(exponent)) RaiseFault(kFaultIllegalFunctionCall, where);
+  const Working magnitude = PowerOfPositive(-base, exponent, where);
+  return std::fmod(exponent, 2) != 0 ? -magnitude : magnitude;
+}
+
+Working Divide(Working x, Working y, const Here& where) {
+  if (y == 0) RaiseFault(x == 0 ? kFaultOverflow : kFaultDivisionByZero, where);
+  return CheckedWorking(x / y, where);
+}
+
+}  // namespace korv

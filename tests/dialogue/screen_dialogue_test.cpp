@@ -1,0 +1,113 @@
+// Whole runs in-process with both streams on the console: scripted keys in,
+// the screen read back cell by cell.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/memory_display.hpp"
+#include "game/program.hpp"
+#include "support/memory_system.hpp"
+#include "support/scripted_keyboard.hpp"
+
+namespace korv {
+namespace {
+
+using testing::MemorySystem;
+using testing::ScriptedKeyboard;
+
+constexpr std::uint8_t kBrightWhite = 0x0F;
+constexpr std::uint8_t kYellow = 0x0E;
+
+struct ConsoleRun {
+  MemorySystem system{"", true, true};
+  MemoryDisplay display{};
+  ScriptedKeyboard keyboard{};
+  bool keysRanOut = false;
+  int status = -1;
+
+  // Types the keys; a script that ends before the run does leaves the screen
+  // as it stood while the editor waited for the next key.
+  void Run(const std::string& keys) {
+    keyboard.Type(keys);
+    try {
+      status = RunProgram(system, display, keyboard);
+    } catch (const std::runtime_error&) {
+      keysRanOut = true;
+    }
+  }
+
+  void ExpectRows(const std::vector<std::string>& rows, std::uint8_t attribute) const {
+    for (int row = 1; row <= display.Rows(); ++row) {
+      const std::string want = row <= static_cast<int>(rows.size()) ? rows[row - 1] : "";
+      EXPECT_EQ(display.RowText(row), want) << "row " << row;
+      for (int column = 1; column <= static_cast<int>(want.size()); ++column) {
+        EXPECT_EQ(display.At(row, column).attribute, attribute) << row << "," << column;
+      }
+    }
+  }
+};
+
+TEST(ConsoleDialogue, EntryScreenInBrightWhite) {
+  ConsoleRun run;
+  run.Run("2\r3\r5");
+  ASSERT_TRUE(run.keysRanOut);
+  run.ExpectRows({"Piles: ? 2", "How many matches, pile 1 should have?", "? 3",
+                  "How many matches, pile 2 should have?", "? 5"},
+                 kBrightWhite);
+  const CursorState cursor = run.display.ReadCursor();
+  EXPECT_EQ(cursor.row, 5);
+  EXPECT_EQ(cursor.column, 4);
+}
+
+TEST(ConsoleDialogue, FinishedTurnInYellow) {
+  ConsoleRun run;
+  run.Run("3\r3\r4\r5\r1");
+  ASSERT_TRUE(run.keysRanOut);
+  run.ExpectRows({"From pile  1  remove  2  matches. ----I'm winning.....", "", "",
+                  "Press 1 to stop? 1"},
+                 kYellow);
+}
+
+TEST(ConsoleDialogue, StopAnswerEndsWithStatusZeroAndTheScreenStays) {
+  ConsoleRun run;
+  run.Run("3\r3\r4\r5\r1\r");
+  ASSERT_FALSE(run.keysRanOut);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.display.RowText(1), "From pile  1  remove  2  matches. ----I'm winning.....");
+  EXPECT_EQ(run.system.output, "");
+  EXPECT_FALSE(run.display.ReadCursor().shape.hidden);
+}
+
+TEST(ConsoleDialogue, RefusalScreens) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> rows;
+  } const cases[] = {
+      {"abc\r", {"Piles: ? abc", "", "Redo from start", "Piles: ?"}},
+      {"1E40\r", {"Piles: ? 1E40", "", "Overflow", "Redo from start", "Piles: ?"}},
+  };
+  for (const Case& c : cases) {
+    ConsoleRun run;
+    run.Run(c.typed);
+    ASSERT_TRUE(run.keysRanOut);
+    run.ExpectRows(c.rows, kBrightWhite);
+    EXPECT_EQ(run.display.ReadCursor().row, c.rows.size());
+    EXPECT_EQ(run.display.ReadCursor().column, 10);
+  }
+}
+
+TEST(ConsoleDialogue, ThousandTurnsScrollInsideTheGrid) {
+  ConsoleRun run;
+  std::string keys;
+  for (int turn = 1; turn < 1000; ++turn) keys += "3\r3\r5\r7\r0\r";
+  run.Run(keys + "3\r3\r5\r7\r1\r");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.display.OutsideWrites(), 0);
+  EXPECT_EQ(run.display.RowText(3), "From pile  3  remove  1  matches. ----I'm winning.....");
+  EXPECT_EQ(run.display.RowText(6), "Press 1 to stop? 1");
+}
+
+}  // namespace
+}  // namespace korv
