@@ -52,14 +52,16 @@ bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
 // records the terminal settings before and after, and the exit status.
 class TmuxRun {
  public:
-  TmuxRun(int columns, int rows, const std::string& environment = "") {
+  // redirect: what follows the program's name on its command line.
+  TmuxRun(int columns, int rows, const std::string& environment = "",
+          const std::string& redirect = "") {
     char pattern[] = "/tmp/korv-tmux-XXXXXX";
     directory_ = mkdtemp(pattern);
     socket_ = "korv-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
     const std::string script = directory_ + "/run.sh";
     std::ofstream(script) << "stty -a > " << directory_ << "/before\n"
                           << "echo $$ > " << directory_ << "/pid\n"
-                          << environment << " " << KORV_BINARY << "\n"
+                          << environment << " " << KORV_BINARY << " " << redirect << "\n"
                           << "echo \"STATUS=$?\"\n"
                           << "stty -a > " << directory_ << "/after\n"
                           << "exec sleep 600\n";
@@ -100,6 +102,7 @@ class TmuxRun {
     return false;
   }
   std::string Cursor() const { return Tmux("display -p -t korv '#{cursor_x},#{cursor_y},#{cursor_flag}'"); }
+  std::string Directory() const { return directory_; }
   std::string File(const std::string& name) const { return ReadFile(directory_ + "/" + name); }
   // The shell's pid; korv runs as its child.
   std::string ShellPid() const {
@@ -311,6 +314,38 @@ TEST(Tmux, ALineEndAtTheBottomOfTheTextAreaCostsAScrollNotARepaint) {
   run.Keys("C-c");
   AnswerKeyWait(run);
   run.ExpectTerminalGivenBack();
+}
+
+TEST(Tmux, OutputToAFileLeavesTheEchoOnTheTerminalAndTheTextsInTheFile) {
+  REQUIRE_TMUX();
+  char pattern[] = "/tmp/korv-out-XXXXXX";
+  const std::string out = std::string(mkdtemp(pattern)) + "/texts";
+  {
+    TmuxRun run(80, 25, "", "> " + out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* answer : {"1", "3", "1"}) {
+      run.Type(answer);
+      run.Keys("Enter");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    run.ExpectTerminalGivenBack();
+    // The move report cleared the screen; the answer to the stop question is
+    // the echo left on it.
+    EXPECT_EQ(run.Row(1), "1") << run.Screen();
+    EXPECT_EQ(run.Screen().find("How many"), std::string::npos) << "the texts are not";
+  }
+  const std::string texts = ReadFile(out);
+  EXPECT_NE(texts.find("How many matches, pile 1 should have?\r\n"), std::string::npos) << texts;
+  std::system(("rm -rf " + out.substr(0, out.rfind('/'))).c_str());
+}
+
+TEST(Tmux, InputFromAPipeShowsTheDialogueAndTouchesNoTerminalSetting) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25, "printf '2\\r3\\r4\\r1\\r' |");
+  ASSERT_TRUE(run.WaitFor("Press 1 to stop? 1"));
+  run.ExpectTerminalGivenBack();
+  EXPECT_NE(run.Screen().find("From pile  2  remove  1  matches. ----I'm winning....."), std::string::npos)
+      << run.Screen();
 }
 
 }  // namespace
