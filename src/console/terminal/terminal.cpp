@@ -307,20 +307,9 @@ void TerminalConsole::WriteOut(const std::string& bytes) {
 void TerminalConsole::Sync() {
   if (outputFd_ < 0 || restored_) return;
   HandleSignalFlags();
-  // Once the end texts went straight to the terminal, its cursor is where
-  // they ended; nothing is drawn over them.
-  if (directOutput_) return;
   std::string bytes;
   renderer_.Render(wanted_, wanted_.ReadCursor(), bytes);
   WriteOut(bytes);
-}
-
-void TerminalConsole::BeforeDirectOutput() {
-  if (outputFd_ < 0 || directOutput_ || restored_) return;
-  Sync();
-  WriteOut("\x1b[0m\x1b" "7\x1b[r\x1b" "8");
-  renderer_.ForgetCursor();
-  directOutput_ = true;
 }
 
 int TerminalConsole::ReadInput(int timeoutMs) {

@@ -61,9 +61,6 @@ class TerminalConsole : public Display, public Keyboard {
 
   // Brings the terminal up to date with the cells.
   void Sync();
-  // Sync, then makes the terminal ready for text written straight to it at the
-  // output position (the end texts, the bell): no scroll region, its own colours.
-  void BeforeDirectOutput();
   // Discards every key typed ahead, and those still in the terminal.
   void DiscardKeys();
   // Sync, then a short pause.
@@ -101,7 +98,6 @@ class TerminalConsole : public Display, public Keyboard {
   std::deque<Key> keys_;
   std::chrono::steady_clock::time_point escapeSince_{};
   bool inputGone_ = false;
-  bool directOutput_ = false;
   bool restored_ = false;
   bool ownsOutput_ = false;
   bool handlersInstalled_ = false;
