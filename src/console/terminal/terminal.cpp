@@ -118,8 +118,10 @@ void OnContinue(int) {
 void OnStop(int) {
   const int savedErrno = errno;
   GiveBack();
-  RaiseWithDefault(SIGTSTP);  // the process stops here until continued
-  SetHandler(SIGTSTP, OnStop);
+  // SIGSTOP, not SIGTSTP again: the system drops a default-action SIGTSTP in
+  // a process group without a job-control parent, and the run would go on
+  // with the terminal given back. The process stops here until continued.
+  raise(SIGSTOP);
   OnContinue(SIGCONT);
   errno = savedErrno;
 }

@@ -22,6 +22,20 @@
 namespace korv::terminal {
 namespace {
 
+// waitpid with a time limit, so that a child that never stops or ends fails
+// the test instead of holding it; the child is killed then.
+pid_t WaitForChild(pid_t child, int* status, int options, int seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const pid_t done = waitpid(child, status, options | WNOHANG);
+    if (done != 0) return done;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, status, 0);
+  return -1;
+}
+
 // A pseudo-terminal: the program's side (the terminal) and the emulator's side.
 struct Pty {
   Pty() {
@@ -154,7 +168,7 @@ int InChild(Pty& pty, Body body, int signalToSend, int afterMs) {
   std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
   kill(child, signalToSend);
   int status = 0;
-  waitpid(child, &status, 0);
+  WaitForChild(child, &status, 0);
   (void)pty;
   return status;
 }
@@ -199,7 +213,7 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueTakesItAgainAndRedraws)
   pty.Output();
   kill(child, SIGTSTP);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_EQ(WaitForChild(child, &status, WUNTRACED), child);
   ASSERT_TRUE(WIFSTOPPED(status));
   EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
   EXPECT_NE(pty.Output().find("\x1b[?25h"), std::string::npos);
@@ -211,7 +225,7 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueTakesItAgainAndRedraws)
   EXPECT_EQ(pty.Settings().c_lflag & ICANON, 0u);
 
   pty.Type("z");
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WaitForChild(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
@@ -240,7 +254,7 @@ TEST(TerminalConsole, AResizeDrawsTheScreenAgainCutToTheNewSize) {
   EXPECT_EQ(redraw.find('S'), std::string::npos) << "row 25 no longer fits";
   pty.Type("x");
   int status = 0;
-  waitpid(child, &status, 0);
+  WaitForChild(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
 }
 
