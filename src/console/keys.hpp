@@ -45,6 +45,8 @@ inline constexpr std::uint8_t kCtrlEnd = 0x75;
 inline constexpr std::uint8_t kCtrlPageDown = 0x76;
 inline constexpr std::uint8_t kCtrlHome = 0x77;
 inline constexpr std::uint8_t kAlt1 = 0x78;  // Alt-1 to Alt-0 and Alt-- Alt-=: 0x78 to 0x83
+inline constexpr std::uint8_t kAlt0 = 0x81;  // the last of the digits; Alt-- and Alt-= follow
+inline constexpr std::uint8_t kAltMinus = 0x82;
 inline constexpr std::uint8_t kAltEquals = 0x83;
 inline constexpr std::uint8_t kCtrlPageUp = 0x84;
 inline constexpr std::uint8_t kF11 = 0x85;

@@ -34,6 +34,8 @@ const std::string kStop = "\r\n\r\nPress 1 to stop? ";
 const std::string kEndOfInput =
     "\r\nInput past end of file in module KORV     at address ????:????\r\n";
 
+void PrintTo(const Dialogue& dialogue, std::ostream* out) { *out << dialogue.name; }
+
 class PipeDialogue : public ::testing::TestWithParam<Dialogue> {};
 
 TEST_P(PipeDialogue, WritesExactlyTheseBytes) {

@@ -101,8 +101,8 @@ TEST(ConsoleDialogue, RefusalScreens) {
 TEST(ConsoleDialogue, ThousandTurnsScrollInsideTheGrid) {
   ConsoleRun run;
   std::string keys;
-  for (int turn = 0; turn < 1000; ++turn) keys += "3\r3\r5\r7\r0\r";
-  run.Run(keys + "1\r");
+  for (int turn = 1; turn < 1000; ++turn) keys += "3\r3\r5\r7\r0\r";
+  run.Run(keys + "3\r3\r5\r7\r1\r");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.display.OutsideWrites(), 0);
   EXPECT_EQ(run.display.RowText(3), "From pile  3  remove  1  matches. ----I'm winning.....");
