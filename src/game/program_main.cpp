@@ -1,24 +1,19 @@
-#include "console/memory_display.hpp"
+#include "console/terminal/terminal.hpp"
+#include "console/terminal/terminal_system.hpp"
 #include "game/program.hpp"
 #include "numeric/system_posix.hpp"
 
 namespace korv {
-namespace {
-
-// Until the terminal provider is in, the screen is kept in memory only.
-class NoKeyboard : public Keyboard {
- public:
-  bool KeyWaiting() override { return false; }
-  Key ReadKey() override { return Key{3, 0x2E}; }
-};
-
-}  // namespace
 
 int RunProgram() {
-  PosixSystem system;
-  MemoryDisplay display;
-  NoKeyboard keyboard;
-  return RunProgram(system, display, keyboard);
+  PosixSystem os;
+  const auto terminal =
+      terminal::OpenTerminal(os.IsConsole(kStandardInput), os.IsConsole(kStandardOutput));
+  terminal::TerminalSystem system(os, *terminal);
+  const int status = RunProgram(system, *terminal, *terminal);
+  // The last picture stays on the terminal; its settings are given back.
+  terminal->Restore();
+  return status;
 }
 
 }  // namespace korv

@@ -8,11 +8,6 @@ namespace korv {
 
 namespace {
 
-// Halfway between the largest finite single and the next power of two: from
-// here on a value rounds to infinity (the tie goes up, as the largest single
-// has an odd significand).
-constexpr Working kFirstOverflowingMagnitude = 0x1.ffffffp127;
-
 // Nearest whole number, a tie going to the even neighbour. Done by hand so
 // that it does not depend on the rounding mode of the floating-point unit;
 // both differences are exact for every value a single can hold.
@@ -56,53 +51,21 @@ Working PowerOfPositive(Working base, Working exponent, const Here& where) {
   return CheckedWorking(std::ldexp(scale, static_cast<int>(whole)), where);
 }
 
-// The magnitude of a Long as an unsigned number; exact also for -2^31.
-std::uint32_t Magnitude(std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  return value < 0 ? 0u - bits : bits;
-}
-
-// The two's-complement Long of an unsigned 32-bit pattern.
-std::int32_t FromBits(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
-
 }  // namespace
 
-Single Store(Working value, const Here& where) {
-  if (!(std::fabs(value) < kFirstOverflowingMagnitude)) RaiseFault(kFaultOverflow, where);
-  return static_cast<Single>(value);
-}
+namespace detail {
 
-std::int16_t ToIndex(Single value, const Here& where) {
+void RaiseNumericFault(std::uint16_t code, Here where) { RaiseFault(code, where); }
+
+std::int16_t RoundToIndex(Single value, Here where) {
   return static_cast<std::int16_t>(RoundIntoRange(value, -32768.0, 32767.0, where));
 }
 
-std::int32_t ToLong(Single value, const Here& where) {
+std::int32_t RoundToLong(Single value, Here where) {
   return static_cast<std::int32_t>(RoundIntoRange(value, -2147483648.0, 2147483647.0, where));
 }
 
-// Both work on the magnitudes and put the signs back afterwards, in 32-bit
-// arithmetic; -2^31 over -1 therefore gives -2^31 with remainder 0 instead of
-// leaving the Long range.
-std::int32_t IntQuotient(std::int32_t a, std::int32_t b, const Here& where) {
-  if (b == 0) RaiseFault(kFaultDivisionByZero, where);
-  const std::uint32_t quotient = Magnitude(a) / Magnitude(b);
-  const bool negative = (a < 0) != (b < 0);
-  return FromBits(negative ? 0u - quotient : quotient);
-}
-
-std::int32_t IntRemainder(std::int32_t a, std::int32_t b, const Here& where) {
-  if (b == 0) RaiseFault(kFaultDivisionByZero, where);
-  const std::uint32_t remainder = Magnitude(a) % Magnitude(b);
-  return FromBits(a < 0 ? 0u - remainder : remainder);
-}
-
-Working LongXor(Single x, Single y, const Here& where) {
-  const std::int32_t left = ToLong(x, where);
-  const std::int32_t right = ToLong(y, where);
-  return FromLong(left ^ right);
-}
-
-Working Power(Working base, Working exponent, const Here& where) {
+Working GeneralPower(Working base, Working exponent, Here where) {
   if (exponent == 0) return 1;
   if (base == 0) {
     if (exponent < 0) RaiseFault(kFaultIllegalFunctionCall, where);
@@ -113,6 +76,8 @@ Working Power(Working base, Working exponent, const Here& where) {
   const Working magnitude = PowerOfPositive(-base, exponent, where);
   return std::fmod(exponent, 2) != 0 ? -magnitude : magnitude;
 }
+
+}  // namespace detail
 
 Working Divide(Working x, Working y, const Here& where) {
   if (y == 0) RaiseFault(x == 0 ? kFaultOverflow : kFaultDivisionByZero, where);

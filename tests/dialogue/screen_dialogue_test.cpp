@@ -98,6 +98,24 @@ TEST(ConsoleDialogue, RefusalScreens) {
   }
 }
 
+TEST(ConsoleDialogue, BreakStandsAfterTheTypedTextAndWaitsForOneNewKey) {
+  ConsoleRun run;
+  run.keyboard.Type("12");
+  run.keyboard.Press(Key{3, 0x2E});  // Ctrl-C
+  run.keyboard.Type("zz");           // typed ahead: discarded
+  run.keyboard.waitingLimit = 5;
+  run.keyboard.Type("q");            // pressed after the prompt
+  run.Run("");
+  ASSERT_FALSE(run.keysRanOut);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.keyboard.keys.size(), 0u);
+  run.ExpectRows({"Piles: ? 12*Break*", "Hit any key to return to system"}, kBrightWhite);
+  const CursorState cursor = run.display.ReadCursor();
+  EXPECT_EQ(cursor.row, 3);
+  EXPECT_EQ(cursor.column, 1);
+  EXPECT_FALSE(cursor.shape.hidden);
+}
+
 TEST(ConsoleDialogue, ThousandTurnsScrollInsideTheGrid) {
   ConsoleRun run;
   std::string keys;

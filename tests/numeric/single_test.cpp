@@ -79,6 +79,13 @@ TEST(ToIndexTest, RoundsHalfToEvenAndChecksTheIndexRange) {
   }
 }
 
+TEST(ToIndexTest, NegativeZeroAndNotANumber) {
+  EXPECT_EQ(ToIndex(-0.0f), 0);
+  EXPECT_EQ(ToLong(-0.0f), 0);
+  EXPECT_EQ(FaultOf([] { ToIndex(std::numeric_limits<Single>::quiet_NaN()); }), kFaultOverflow);
+  EXPECT_EQ(FaultOf([] { ToLong(std::numeric_limits<Single>::quiet_NaN()); }), kFaultOverflow);
+}
+
 TEST(ToLongTest, ConvertsTheWholeLongRangeAndNothingBeyond) {
   EXPECT_EQ(ToLong(2147483520.0f), 2147483520);  // 2^31 - 128, the largest single below 2^31
   EXPECT_EQ(ToLong(-2147483648.0f), INT32_MIN);
@@ -167,6 +174,17 @@ TEST(PowerTest, WholePowersOfTwoAreExact) {
   }
 }
 
+// The whole exponents of the working format's whole range, down into its
+// subnormal values and up to the first one it cannot hold.
+TEST(PowerTest, EveryWholePowerOfTwoIsExactOrOverflows) {
+  for (int e = -1074; e <= 1023; ++e) {
+    EXPECT_EQ(Power(2, e), std::ldexp(1.0, e)) << e;
+  }
+  EXPECT_EQ(Power(2, -1075), 0);  // below the smallest subnormal: 0 without a fault
+  EXPECT_EQ(FaultOf([] { Power(2, 1024); }), kFaultOverflow);
+  EXPECT_EQ(FaultOf([] { Power(-2, 1025); }), kFaultOverflow);
+}
+
 TEST(PowerTest, BrokenRulesAreFaults) {
   struct Case {
     Working base, exponent;
@@ -204,6 +222,28 @@ TEST(FaultLocationTest, NamesTheCallersPlaceNotTheNumericModule) {
   // clang-format on
   EXPECT_EQ(end.where.block, LocationOf(here).block);
   EXPECT_EQ(end.where.offset, here.line);
+}
+
+// Each operation reports the line of its call, also those that are inline.
+TEST(FaultLocationTest, EveryOperationNamesItsCallersLine) {
+  const std::function<unsigned()> calls[] = {
+      // clang-format off
+      [] { const auto here = Here::current(); try { ToIndex(1e9f); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      [] { const auto here = Here::current(); try { ToLong(3e9f); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      [] { const auto here = Here::current(); try { ToIndex(1e9f + 0.5f); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      [] { const auto here = Here::current(); try { IntQuotient(1, 0); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      [] { const auto here = Here::current(); try { IntRemainder(1, 0); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      [] { const auto here = Here::current(); try { LongXor(1, 3e9f); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      [] { const auto here = Here::current(); try { Power(2, 1024); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      [] { const auto here = Here::current(); try { Power(0, -1); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      [] { const auto here = Here::current(); try { Divide(1, 0); } catch (const RunEnd& e) { return e.where.offset == here.line ? 1u : 0u; } return 2u; },
+      // clang-format on
+  };
+  int call = 0;
+  for (const auto& run : calls) {
+    EXPECT_EQ(run(), 1u) << "call " << call;  // 0: another line, 2: no fault
+    ++call;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,359 @@
+#include "console/terminal/key_decoder.hpp"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "console/keys.hpp"
+#include "console/terminal/cp437.hpp"
+
+namespace korv::terminal {
+namespace {
+
+constexpr char kEscByte = 0x1B;
+// A sequence that has found no final byte after this many bytes is noise.
+constexpr std::size_t kLongestSequence = 64;
+
+// The rows of the PC keyboard: the characters of a row, without and with
+// Shift, and the scan code of the row's first key.
+struct KeyRow {
+  std::string_view plain;
+  std::string_view shifted;
+  std::uint8_t firstScan;
+};
+constexpr std::array<KeyRow, 4> kKeyRows = {{
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"zxcvbnm,./", "ZXCVBNM<>?", 0x2C},
+}};
+constexpr std::uint8_t kBackslashScan = 0x2B;
+
+std::uint8_t ScanOfAscii(char c) {
+  if (c == ' ') return scan::kSpace;
+  if (c == '\\' || c == '|') return kBackslashScan;
+  for (const KeyRow& row : kKeyRows) {
+    for (const std::string_view keys : {row.plain, row.shifted}) {
+      const std::size_t at = keys.find(c);
+      if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.firstScan + at);
+    }
+  }
+  return 0;
+}
+
+// The keys with no character of their own, and their scan codes alone, with
+// Shift, with Ctrl and with Alt (as the enhanced PC keyboard gives them).
+enum class Named { kUp, kDown, kRight, kLeft, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
+                   kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12 };
+struct Scans {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+constexpr std::array<Scans, 22> kNamedScans = {{
+    {scan::kUp, scan::kUp, 0x8D, 0x98},
+    {scan::kDown, scan::kDown, 0x91, 0xA0},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, 0x9D},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, 0x9B},
+    {scan::kHome, scan::kHome, scan::kCtrlHome, 0x97},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 0x9F},
+    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, 0x99},
+    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, 0xA1},
+    {scan::kInsert, scan::kInsert, 0x92, 0xA2},
+    {scan::kDelete, scan::kDelete, 0x93, 0xA3},
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
+    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
+    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
+    {0x44, 0x5D, 0x67, 0x71},
+    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
+    {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
+}};
+
+// Modifier bits as the xterm parameter carries them, less one.
+constexpr int kShiftBit = 1;
+constexpr int kAltBit = 2;
+constexpr int kCtrlBit = 4;
+
+Key NamedKey(Named named, int modifiers) {
+  const Scans& scans = kNamedScans[static_cast<std::size_t>(named)];
+  // Alt wins over Ctrl and Ctrl over Shift, as on the PC.
+  if (modifiers & kAltBit) return Key{0, scans.alt};
+  if (modifiers & kCtrlBit) return Key{0, scans.ctrl};
+  if (modifiers & kShiftBit) return Key{0, scans.shift};
+  return Key{0, scans.plain};
+}
+
+// The modifier bits of an xterm parameter (2 Shift, 3 Alt, 5 Ctrl, ...).
+int ModifierBits(int parameter) { return parameter >= 2 && parameter <= 16 ? parameter - 1 : 0; }
+
+std::optional<Named> NamedOfLetter(char final) {
+  switch (final) {
+    case 'A': return Named::kUp;
+    case 'B': return Named::kDown;
+    case 'C': return Named::kRight;
+    case 'D': return Named::kLeft;
+    case 'H': return Named::kHome;
+    case 'F': return Named::kEnd;
+    case 'P': return Named::kF1;
+    case 'Q': return Named::kF2;
+    case 'R': return Named::kF3;
+    case 'S': return Named::kF4;
+    default: return std::nullopt;
+  }
+}
+
+// rxvt's arrows with Shift (after "Esc [") and with Ctrl (after "Esc O").
+std::optional<Named> ArrowOfSmallLetter(char final) {
+  switch (final) {
+    case 'a': return Named::kUp;
+    case 'b': return Named::kDown;
+    case 'c': return Named::kRight;
+    case 'd': return Named::kLeft;
+    default: return std::nullopt;
+  }
+}
+
+// The keys of "Esc [ n ~"; rxvt and the Linux console give Shift-F3 to
+// Shift-F10 numbers of their own.
+std::optional<Key> TildeKey(int number, int modifiers) {
+  switch (number) {
+    case 1: case 7: return NamedKey(Named::kHome, modifiers);
+    case 2: return NamedKey(Named::kInsert, modifiers);
+    case 3: return NamedKey(Named::kDelete, modifiers);
+    case 4: case 8: return NamedKey(Named::kEnd, modifiers);
+    case 5: return NamedKey(Named::kPageUp, modifiers);
+    case 6: return NamedKey(Named::kPageDown, modifiers);
+    case 11: case 12: case 13: case 14: case 15:
+      return NamedKey(static_cast<Named>(static_cast<int>(Named::kF1) + number - 11), modifiers);
+    case 17: case 18: case 19: case 20: case 21:
+      return NamedKey(static_cast<Named>(static_cast<int>(Named::kF6) + number - 17), modifiers);
+    case 23: return NamedKey(Named::kF11, modifiers);
+    case 24: return NamedKey(Named::kF12, modifiers);
+    case 25: return NamedKey(Named::kF3, modifiers | kShiftBit);
+    case 26: return NamedKey(Named::kF4, modifiers | kShiftBit);
+    case 28: return NamedKey(Named::kF5, modifiers | kShiftBit);
+    case 29: return NamedKey(Named::kF6, modifiers | kShiftBit);
+    case 31: case 32: case 33: case 34:
+      return NamedKey(static_cast<Named>(static_cast<int>(Named::kF7) + number - 31),
+                      modifiers | kShiftBit);
+    default: return std::nullopt;
+  }
+}
+
+// The numbers of a parameter string "1;5"; nothing when it holds anything
+// else (private markers, intermediates), which no key sends.
+std::optional<std::vector<int>> Parameters(std::string_view text) {
+  std::vector<int> numbers{0};
+  bool any = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+      if (numbers.back() > 9999) return std::nullopt;
+      any = true;
+    } else if (c == ';') {
+      numbers.push_back(0);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!any && numbers.size() == 1) numbers.clear();
+  return numbers;
+}
+
+// The modifier of a key sent as a letter: "Esc [ 1 ; 5 A", or by older
+// terminals "Esc [ 5 A" or "Esc O 5 P".
+int LetterModifiers(const std::vector<int>& numbers) {
+  if (numbers.size() >= 2) return ModifierBits(numbers[1]);
+  if (numbers.size() == 1) return ModifierBits(numbers[0]);
+  return 0;
+}
+
+std::optional<Key> CsiKey(std::string_view parameters, char final, int altBit) {
+  const std::optional<std::vector<int>> numbers = Parameters(parameters);
+  if (!numbers) return std::nullopt;
+  const int first = numbers->empty() ? 0 : (*numbers)[0];
+  const int second = numbers->size() >= 2 ? ModifierBits((*numbers)[1]) : 0;
+  switch (final) {
+    case '~': return TildeKey(first, second | altBit);
+    case '$': return TildeKey(first, second | altBit | kShiftBit);
+    case '^': return TildeKey(first, second | altBit | kCtrlBit);
+    case '@': return TildeKey(first, second | altBit | kCtrlBit | kShiftBit);
+    case 'Z': return Key{0, scan::kTab};
+    default: break;
+  }
+  if (const auto named = NamedOfLetter(final)) {
+    return NamedKey(*named, LetterModifiers(*numbers) | altBit);
+  }
+  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKey(*arrow, kShiftBit | altBit);
+  return std::nullopt;
+}
+
+// The keypad in application mode sends "Esc O" and a letter for each key.
+std::optional<Key> KeypadKey(char final) {
+  static constexpr std::string_view kFinals = "pqrstuvwxyjkmnoM";
+  static constexpr std::string_view kCharacters = "0123456789*+-./\r";
+  static constexpr std::array<std::uint8_t, 16> kScans = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C,
+                                                          0x4D, 0x47, 0x48, 0x49, 0x37, 0x4E,
+                                                          0x4A, 0x53, 0x35, scan::kEnter};
+  const std::size_t at = kFinals.find(final);
+  if (at == std::string_view::npos) return std::nullopt;
+  return Key{static_cast<std::uint8_t>(kCharacters[at]), kScans[at]};
+}
+
+std::optional<Key> Ss3Key(std::string_view parameters, char final, int altBit) {
+  const std::optional<std::vector<int>> numbers = Parameters(parameters);
+  if (!numbers) return std::nullopt;
+  if (const auto named = NamedOfLetter(final)) {
+    return NamedKey(*named, LetterModifiers(*numbers) | altBit);
+  }
+  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKey(*arrow, kCtrlBit | altBit);
+  if (numbers->empty() && altBit == 0) return KeypadKey(final);
+  return std::nullopt;
+}
+
+// A byte below 128 typed alone.
+std::optional<Key> AsciiKey(std::uint8_t byte) {
+  switch (byte) {
+    case 0: return Key{0, scan::kCtrl2};
+    case 8: case 127: return Key{8, scan::kBackspace};
+    case 9: return Key{9, scan::kTab};
+    case 10: return Key{10, scan::kEnter};
+    case 13: return Key{13, scan::kEnter};
+    case 27: return Key{27, scan::kEsc};
+    case 28: return Key{28, kBackslashScan};
+    case 29: return Key{29, 0x1B};
+    case 30: return Key{30, 0x07};
+    case 31: return Key{31, 0x0C};
+    default: break;
+  }
+  if (byte < 27) return Key{byte, ScanOfAscii(static_cast<char>('a' + byte - 1))};
+  return Key{byte, ScanOfAscii(static_cast<char>(byte))};
+}
+
+// Alt with a key, sent as Esc followed by the key's byte.
+std::optional<Key> AltKey(std::uint8_t byte) {
+  if (byte >= '1' && byte <= '9') return Key{0, static_cast<std::uint8_t>(scan::kAlt1 + byte - '1')};
+  if (byte == '0') return Key{0, static_cast<std::uint8_t>(scan::kAlt1 + 9)};
+  if (byte == '-') return Key{0, static_cast<std::uint8_t>(scan::kAlt1 + 10)};
+  if (byte == '=') return Key{0, scan::kAltEquals};
+  if (byte == ' ') return Key{' ', scan::kSpace};
+  if (byte == 8 || byte == 127) return Key{0, scan::kBackspace};
+  if (byte == 13) return Key{0, scan::kEnter};
+  if (byte == 9) return Key{0, 0xA5};
+  if (byte > 32 && byte < 127) return Key{0, ScanOfAscii(static_cast<char>(byte))};
+  return std::nullopt;
+}
+
+// The length of a UTF-8 sequence from its first byte; 0 for a byte that
+// cannot start one.
+std::size_t Utf8Length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<Key> KeyDecoder::Next(bool escapeWaitOver) {
+  while (!pending_.empty()) {
+    const Step step = Decode(escapeWaitOver);
+    if (step.kind == Step::kNeedMore) return std::nullopt;
+    pending_.erase(0, step.length);
+    if (step.kind == Step::kKey) return step.key;
+  }
+  return std::nullopt;
+}
+
+bool KeyDecoder::HoldsBareEscape() const {
+  return pending_ == "\x1b" || pending_ == "\x1b\x1b";
+}
+
+KeyDecoder::Step KeyDecoder::Decode(bool escapeWaitOver) const {
+  const auto byte = static_cast<std::uint8_t>(pending_[0]);
+  if (byte == kEscByte) return DecodeEscape(escapeWaitOver);
+  if (byte < 0x80) {
+    const std::optional<Key> key = AsciiKey(byte);
+    return key ? Step{Step::kKey, *key, 1} : Step{Step::kDrop, {}, 1};
+  }
+  return DecodeCharacter();
+}
+
+KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
+  const std::string_view held = pending_;
+  const Step lone{Step::kKey, Key{27, scan::kEsc}, 1};
+  if (held.size() == 1) return escapeWaitOver ? lone : Step{};
+
+  // The sequence itself starts after the Esc; an Esc before it is Alt.
+  std::size_t start = 1;
+  int altBit = 0;
+  if (held[1] == kEscByte) {
+    if (held.size() == 2) return escapeWaitOver ? lone : Step{};
+    if (held[2] != '[' && held[2] != 'O') return lone;
+    start = 2;
+    altBit = kAltBit;
+  }
+  const char introducer = held[start];
+  if (introducer != '[' && introducer != 'O') {
+    const auto byte = static_cast<std::uint8_t>(introducer);
+    if (byte >= 0x80) return lone;  // the character after it is taken on its own
+    const std::optional<Key> key = AltKey(byte);
+    return key ? Step{Step::kKey, *key, 2} : Step{Step::kDrop, {}, 2};
+  }
+
+  std::size_t at = start + 1;
+  if (at >= held.size()) return Step{};
+  // The Linux console's F1 to F5: "Esc [ [ A" to "Esc [ [ E".
+  if (introducer == '[' && held[at] == '[') {
+    if (at + 1 >= held.size()) return Step{};
+    const char final = held[at + 1];
+    if (final >= 'A' && final <= 'E') {
+      const auto named = static_cast<Named>(static_cast<int>(Named::kF1) + final - 'A');
+      return Step{Step::kKey, NamedKey(named, altBit), at + 2};
+    }
+    return Step{Step::kDrop, {}, at + 2};
+  }
+  const std::size_t parametersStart = at;
+  for (; at < held.size(); ++at) {
+    const auto c = static_cast<std::uint8_t>(held[at]);
+    // rxvt ends its shifted keys with '$', which would otherwise be an
+    // intermediate byte.
+    const bool final = (c >= 0x40 && c <= 0x7E) || (c == '$' && introducer == '[');
+    if (final) {
+      const std::string_view parameters = held.substr(parametersStart, at - parametersStart);
+      const char finalChar = static_cast<char>(c);
+      const std::optional<Key> key = introducer == '['
+                                         ? CsiKey(parameters, finalChar, altBit)
+                                         : Ss3Key(parameters, finalChar, altBit);
+      return key ? Step{Step::kKey, *key, at + 1} : Step{Step::kDrop, {}, at + 1};
+    }
+    if (c < 0x20 || c > 0x3F) return Step{Step::kDrop, {}, at};  // broken off; the byte starts anew
+  }
+  if (held.size() > kLongestSequence) return Step{Step::kDrop, {}, held.size()};
+  return Step{};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeCharacter() const {
+  const auto lead = static_cast<std::uint8_t>(pending_[0]);
+  char32_t character = lead;
+  std::size_t length = 1;
+  if (utf8_) {
+    length = Utf8Length(lead);
+    if (length == 0) return Step{Step::kDrop, {}, 1};
+    if (pending_.size() < length) {
+      for (std::size_t i = 1; i < pending_.size(); ++i) {
+        if ((static_cast<std::uint8_t>(pending_[i]) & 0xC0) != 0x80) return Step{Step::kDrop, {}, 1};
+      }
+      return Step{};
+    }
+    character = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next = static_cast<std::uint8_t>(pending_[i]);
+      if ((next & 0xC0) != 0x80) return Step{Step::kDrop, {}, 1};
+      character = (character << 6) | (next & 0x3F);
+    }
+  }
+  const std::optional<std::uint8_t> code = CodeOfCharacter(character);
+  if (!code) return Step{Step::kDrop, {}, length};
+  return Step{Step::kKey, Key{*code, 0}, length};
+}
+
+}  // namespace korv::terminal

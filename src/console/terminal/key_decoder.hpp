@@ -1,0 +1,51 @@
+// Turns the bytes a terminal sends for key presses into PC keys (character
+// code and scan code). It knows no clock: the caller says when the short wait
+// that tells a lone Esc from the start of a sequence has passed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/display.hpp"
+
+namespace korv::terminal {
+
+class KeyDecoder {
+ public:
+  // utf8: the terminal sends characters as UTF-8; otherwise every byte from
+  // 128 up is a Latin-1 character.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  void Feed(std::string_view bytes) { pending_.append(bytes); }
+
+  // The next whole key, or nothing while the bytes held are only the start of
+  // one. Sequences and characters that stand for no PC key are dropped whole.
+  // escapeWaitOver: the wait for the rest of a sequence after a bare Esc has
+  // passed, so a lone Esc (or Esc Esc) held now is the Esc key.
+  std::optional<Key> Next(bool escapeWaitOver);
+
+  // Whether what is held is a bare Esc (or Esc Esc), which only the short wait
+  // tells from the start of a sequence. Once "Esc [" or "Esc O" is held the
+  // decoder waits for the final byte instead, however long it takes.
+  bool HoldsBareEscape() const;
+
+  bool Empty() const { return pending_.empty(); }
+  void Clear() { pending_.clear(); }
+
+ private:
+  // What one attempt at the front of the held bytes gives.
+  struct Step {
+    enum Kind { kNeedMore, kKey, kDrop } kind = kNeedMore;
+    Key key{};
+    std::size_t length = 0;  // bytes taken for a key or dropped
+  };
+  Step Decode(bool escapeWaitOver) const;
+  Step DecodeEscape(bool escapeWaitOver) const;
+  Step DecodeCharacter() const;
+
+  bool utf8_;
+  std::string pending_;
+};
+
+}  // namespace korv::terminal

@@ -1,0 +1,97 @@
+// Brings a terminal from the picture it shows to the picture wanted, with the
+// fewest bytes that do it: only changed cells, colours only when they change,
+// a scroll of the text area as a scroll of the terminal, the cursor hidden
+// while it draws. It writes nothing itself; it appends bytes to a string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/display.hpp"
+#include "console/memory_display.hpp"
+#include "console/terminal/terminal_kind.hpp"
+
+namespace korv::terminal {
+
+class ScreenRenderer {
+ public:
+  // rows and columns: the size of the display drawn; the window starts at
+  // that size and the terminal's picture starts unknown.
+  ScreenRenderer(TerminalKind kind, int rows, int columns);
+
+  // The terminal window now has this size: the next Render clears it and draws
+  // the whole display again, cut to what fits.
+  void SetWindowSize(int rows, int columns);
+
+  // The terminal's picture and modes are unknown (it was used by another
+  // program meanwhile): the next Render clears it and draws everything.
+  void Forget();
+
+  // Text went to the terminal without the renderer: its cursor and colours are
+  // no longer known.
+  void ForgetCursor();
+
+  // The full-width rows top to bottom of the wanted picture moved up by count
+  // (1 to their number less one), the freed rows blank in fill. Replayed on the
+  // terminal as a scroll at the next Render.
+  void NoteScroll(int top, int bottom, int count, std::uint8_t fill);
+
+  // Appends the bytes that make the terminal show the wanted picture, and its
+  // cursor at the wanted position, in the wanted shape or hidden.
+  void Render(const MemoryDisplay& wanted, const CursorState& cursor, std::string& out);
+
+  // The bytes that give the terminal back in its own state: colours, scroll
+  // region, cursor shape and visibility, the cursor left where it is. They do
+  // not depend on what was drawn, so they can be written from a signal handler.
+  std::string RestoreBytes() const;
+
+  // The terminal took the restore bytes.
+  void Restored();
+
+ private:
+  // A cell as the terminal shows it; attribute -1: not known.
+  struct ShownCell {
+    std::uint8_t character = ' ';
+    int attribute = -1;
+  };
+  struct Scroll {
+    int top, bottom, count;
+    std::uint8_t fill;
+  };
+  enum class Shape { kDefault, kUnderline, kHalf, kBlock };
+
+  ShownCell& ShownAt(int row, int column);
+  void ReplayScroll(const Scroll& scroll, std::string& out);
+  // Blanks the rest of the row with one erase when it is all blanks of one
+  // colour and enough of it changed; false when it is not worth it.
+  bool EraseRestOfRow(const MemoryDisplay& wanted, int row, int column, int lastColumn,
+                      std::string& out);
+  void DrawCell(int row, int column, const Cell& cell, std::string& out);
+  void MoveTo(int row, int column, std::string& out);
+  void SetAttribute(std::uint8_t attribute, std::string& out);
+  void SetShape(Shape shape, std::string& out);
+  static Shape ShapeOf(const CursorShape& shape);
+  std::string ShapeBytes(Shape shape) const;
+  std::string ForegroundPart(int colour) const;
+  std::string BackgroundPart(int colour) const;
+
+  TerminalKind kind_;
+  int rows_;
+  int columns_;
+  int windowRows_;
+  int windowColumns_;
+  std::vector<ShownCell> shown_;
+  std::vector<Scroll> scrolls_;
+  bool clearFirst_ = false;
+  // What the terminal is known to be in; 0 or -1: not known.
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  int attribute_ = -1;
+  int regionTop_ = -1;
+  int regionBottom_ = -1;
+  bool cursorVisible_ = true;
+  Shape shape_ = Shape::kDefault;
+};
+
+}  // namespace korv::terminal

@@ -1,0 +1,160 @@
+#include "console/terminal/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keys.hpp"
+
+namespace korv::terminal {
+namespace {
+
+std::vector<Key> DecodeAll(std::string_view bytes, bool escapeWaitOver = true) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes);
+  std::vector<Key> keys;
+  while (const auto key = decoder.Next(escapeWaitOver)) keys.push_back(*key);
+  return keys;
+}
+
+std::string Show(const std::vector<Key>& keys) {
+  std::string text;
+  for (const Key& key : keys) text += "(" + std::to_string(key.code) + "," + std::to_string(key.scan) + ")";
+  return text;
+}
+
+struct Case {
+  std::string_view bytes;
+  Key key;
+};
+
+TEST(KeyDecoder, SequencesOfTheCommonTerminalsBecomeThePcKeys) {
+  const Case cases[] = {
+      // xterm, normal and application cursor keys
+      {"\x1b[A", {0, scan::kUp}}, {"\x1b[B", {0, scan::kDown}},
+      {"\x1b[C", {0, scan::kRight}}, {"\x1b[D", {0, scan::kLeft}},
+      {"\x1bOA", {0, scan::kUp}}, {"\x1bOD", {0, scan::kLeft}},
+      {"\x1b[H", {0, scan::kHome}}, {"\x1b[F", {0, scan::kEnd}},
+      {"\x1bOH", {0, scan::kHome}}, {"\x1bOF", {0, scan::kEnd}},
+      // VT220 editing keys; rxvt's Home and End
+      {"\x1b[1~", {0, scan::kHome}}, {"\x1b[2~", {0, scan::kInsert}},
+      {"\x1b[3~", {0, scan::kDelete}}, {"\x1b[4~", {0, scan::kEnd}},
+      {"\x1b[5~", {0, scan::kPageUp}}, {"\x1b[6~", {0, scan::kPageDown}},
+      {"\x1b[7~", {0, scan::kHome}}, {"\x1b[8~", {0, scan::kEnd}},
+      // function keys: xterm, VT220/rxvt, Linux console
+      {"\x1bOP", {0, scan::kF1}}, {"\x1bOS", {0, 0x3E}},
+      {"\x1b[11~", {0, scan::kF1}}, {"\x1b[15~", {0, 0x3F}},
+      {"\x1b[17~", {0, 0x40}}, {"\x1b[21~", {0, scan::kF10}},
+      {"\x1b[23~", {0, scan::kF11}}, {"\x1b[24~", {0, scan::kF12}},
+      {"\x1b[[A", {0, scan::kF1}}, {"\x1b[[E", {0, 0x3F}},
+      // xterm modifiers: 2 Shift, 3 Alt, 5 Ctrl
+      {"\x1b[1;5D", {0, scan::kCtrlLeft}}, {"\x1b[1;5C", {0, scan::kCtrlRight}},
+      {"\x1b[1;5H", {0, scan::kCtrlHome}}, {"\x1b[1;5F", {0, scan::kCtrlEnd}},
+      {"\x1b[5;5~", {0, scan::kCtrlPageUp}}, {"\x1b[6;5~", {0, scan::kCtrlPageDown}},
+      {"\x1b[1;2P", {0, scan::kShiftF1}}, {"\x1b[1;5P", {0, scan::kCtrlF1}},
+      {"\x1b[1;3P", {0, scan::kAltF1}}, {"\x1b[15;2~", {0, 0x58}},
+      {"\x1b[24;5~", {0, scan::kCtrlF12}}, {"\x1b[23;3~", {0, scan::kAltF11}},
+      {"\x1b[1;2A", {0, scan::kUp}}, {"\x1b[1;3D", {0, 0x9B}},
+      {"\x1bO2P", {0, scan::kShiftF1}},
+      // rxvt's modified keys
+      {"\x1bOd", {0, scan::kCtrlLeft}}, {"\x1bOc", {0, scan::kCtrlRight}},
+      {"\x1b[a", {0, scan::kUp}}, {"\x1b[7^", {0, scan::kCtrlHome}},
+      {"\x1b[8^", {0, scan::kCtrlEnd}}, {"\x1b[5^", {0, scan::kCtrlPageUp}},
+      {"\x1b[11^", {0, scan::kCtrlF1}}, {"\x1b[23$", {0, scan::kShiftF11}},
+      {"\x1b[25~", {0, 0x56}}, {"\x1b[34~", {0, 0x5D}},
+      // Shift-Tab
+      {"\x1b[Z", {0, scan::kTab}},
+      // Alt with a key: Esc, then the key
+      {"\x1b" "a", {0, scan::kAltA}}, {"\x1bQ", {0, scan::kAltQ}},
+      {"\x1bm", {0, scan::kAltM}}, {"\x1b" "1", {0, scan::kAlt1}},
+      {"\x1b" "0", {0, 0x81}}, {"\x1b=", {0, scan::kAltEquals}},
+      {"\x1b\x1b[A", {0, 0x98}},
+      // plain bytes
+      {"\r", {13, scan::kEnter}}, {"\n", {10, scan::kEnter}},
+      {"\x7f", {8, scan::kBackspace}}, {"\x08", {8, scan::kBackspace}},
+      {"\t", {9, scan::kTab}}, {"\x03", {3, 0x2E}},
+      {"\x15", {21, 0x16}}, {"\x1c", {28, 0x2B}}, {"\x1d", {29, 0x1B}},
+      {"\x1e", {30, 0x07}}, {"\x1f", {31, 0x0C}}, {std::string_view("\0", 1), {0, scan::kCtrl2}},
+      {"a", {'a', 0x1E}}, {"A", {'A', 0x1E}}, {"7", {'7', 0x08}}, {" ", {' ', scan::kSpace}},
+      {"?", {'?', 0x35}}, {"~", {'~', 0x29}},
+      // UTF-8 characters of the PC set
+      {"\xC3\xA9", {0x82, 0}}, {"\xE2\x94\x80", {0xC4, 0}}, {"\xC2\xB2", {0xFD, 0}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Key> keys = DecodeAll(c.bytes);
+    ASSERT_EQ(keys.size(), 1u) << Show(keys) << " for " << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(keys[0], c.key) << Show(keys) << " for " << ::testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(KeyDecoder, UnknownSequencesAndForeignCharactersAreDroppedWhole) {
+  const std::string_view dropped[] = {
+      "\x1b[99~", "\x1b[1;5X", "\x1b[?1;2c", "\x1b[200~", "\x1bOz", "\x1b[[Z",
+      "\xE2\x82\xAC",  // the euro sign
+      "\xF0\x9F\x98\x80", "\xFF", "\xC3",
+  };
+  for (const std::string_view bytes : dropped) {
+    KeyDecoder decoder;
+    decoder.Feed(bytes);
+    decoder.Feed("x");
+    const auto key = decoder.Next(true);
+    ASSERT_TRUE(key.has_value()) << ::testing::PrintToString(std::string(bytes));
+    EXPECT_EQ(*key, (Key{'x', 0x2D})) << ::testing::PrintToString(std::string(bytes));
+    EXPECT_TRUE(decoder.Empty());
+  }
+}
+
+TEST(KeyDecoder, ALoneEscIsTheEscKeyOnlyOnceTheWaitIsOver) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b");
+  EXPECT_TRUE(decoder.HoldsBareEscape());
+  EXPECT_FALSE(decoder.Next(false).has_value());
+  EXPECT_EQ(decoder.Next(true), (Key{27, scan::kEsc}));
+  EXPECT_TRUE(decoder.Empty());
+}
+
+TEST(KeyDecoder, ASequenceSplitAcrossReadsWaitsForItsFinalByteEvenAfterTheWait) {
+  const std::string sequence = "\x1b[1;5D";
+  for (std::size_t cut = 2; cut < sequence.size(); ++cut) {
+    KeyDecoder decoder;
+    decoder.Feed(std::string_view(sequence).substr(0, cut));
+    EXPECT_FALSE(decoder.HoldsBareEscape());
+    EXPECT_FALSE(decoder.Next(true).has_value()) << "cut at " << cut;
+    decoder.Feed(std::string_view(sequence).substr(cut));
+    EXPECT_EQ(decoder.Next(true), (Key{0, scan::kCtrlLeft})) << "cut at " << cut;
+  }
+  // A UTF-8 character split in two likewise.
+  KeyDecoder decoder;
+  decoder.Feed("\xE2\x94");
+  EXPECT_FALSE(decoder.Next(true).has_value());
+  decoder.Feed("\x80");
+  EXPECT_EQ(decoder.Next(true), (Key{0xC4, 0}));
+}
+
+TEST(KeyDecoder, EscEscWaitsLikeABareEscThenGivesTwoEscKeys) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b\x1b");
+  EXPECT_TRUE(decoder.HoldsBareEscape());
+  EXPECT_FALSE(decoder.Next(false).has_value());
+  EXPECT_EQ(Show(DecodeAll("\x1b\x1b")), "(27,1)(27,1)");
+}
+
+TEST(KeyDecoder, KeysTypedAheadComeOutInOrder) {
+  EXPECT_EQ(Show(DecodeAll("12\x1b[D\x7f\x1b[3~\r")),
+            "(49,2)(50,3)(0,75)(8,14)(0,83)(13,28)");
+}
+
+TEST(KeyDecoder, ASequenceBrokenOffByANewEscStartsAgainThere) {
+  EXPECT_EQ(Show(DecodeAll("\x1b[1\x1b[A")), "(0,72)");
+}
+
+TEST(KeyDecoder, WithoutUtf8HighBytesAreLatin1Characters) {
+  KeyDecoder decoder(false);
+  decoder.Feed("\xE9\xA4");
+  EXPECT_EQ(decoder.Next(true), (Key{0x82, 0}));  // e acute
+  EXPECT_FALSE(decoder.Next(true).has_value());   // the currency sign is not in the set
+}
+
+}  // namespace
+}  // namespace korv::terminal

@@ -1,0 +1,48 @@
+#include "console/terminal/terminal_kind.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/terminal/terminal.hpp"
+
+namespace korv::terminal {
+namespace {
+
+TEST(TerminalKind, LocaleColoursAndTerminalAreReadFromTheEnvironment) {
+  struct Case {
+    TerminalEnvironment environment;
+    bool utf8, trueColour, linuxConsole, backgroundErase;
+  };
+  const Case cases[] = {
+      {{"", "", "en_US.UTF-8", "xterm-256color", "", ""}, true, false, false, true},
+      {{"C", "", "en_US.UTF-8", "xterm", "", ""}, false, false, false, true},  // LC_ALL wins
+      {{"", "de_DE.utf8", "C", "xterm", "truecolor", ""}, true, true, false, true},
+      {{"", "", "", "xterm", "24bit", ""}, false, true, false, true},
+      {{"", "", "POSIX", "linux", "", ""}, false, false, true, true},
+      {{"", "", "en_GB.UTF-8", "screen", "", ""}, true, false, false, false},
+      {{"", "", "en_GB.UTF-8", "screen-256color", "", "/tmp/tmux-0/default,1,0"}, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    const TerminalKind kind = KindOf(c.environment);
+    EXPECT_EQ(kind.utf8, c.utf8) << c.environment.lang << c.environment.lcAll;
+    EXPECT_EQ(kind.trueColour, c.trueColour) << c.environment.colorTerm;
+    EXPECT_EQ(kind.linuxConsole, c.linuxConsole) << c.environment.term;
+    EXPECT_EQ(kind.backgroundErase, c.backgroundErase) << c.environment.term;
+  }
+}
+
+TEST(TerminalKind, TheDisplaySizeFollowsTheWindow) {
+  struct Case {
+    int rows, columns;
+    int wantedRows, wantedColumns;
+  };
+  const Case cases[] = {{25, 80, 25, 80}, {24, 80, 24, 80}, {50, 132, 50, 80}, {25, 79, 25, 40},
+                        {25, 40, 25, 40}, {1, 80, 2, 80},   {300, 80, 255, 80}, {0, 0, 25, 80}};
+  for (const Case& c : cases) {
+    const DisplayMode mode = ModeForWindow(c.rows, c.columns);
+    EXPECT_EQ(mode.rows, c.wantedRows) << c.rows << "x" << c.columns;
+    EXPECT_EQ(mode.columns, c.wantedColumns) << c.rows << "x" << c.columns;
+  }
+}
+
+}  // namespace
+}  // namespace korv::terminal

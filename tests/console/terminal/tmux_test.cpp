@@ -1,0 +1,351 @@
+// The program on a real terminal emulator: tmux runs it in a window of a given
+// size, keys are typed with send-keys, and the screen is read back with its
+// colours. Each test uses its own tmux server and removes it at the end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return quoted + "'";
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+// One tmux server with one window running korv from a small shell script that
+// records the terminal settings before and after, and the exit status.
+class TmuxRun {
+ public:
+  // redirect: what follows the program's name on its command line.
+  TmuxRun(int columns, int rows, const std::string& environment = "",
+          const std::string& redirect = "") {
+    char pattern[] = "/tmp/korv-tmux-XXXXXX";
+    directory_ = mkdtemp(pattern);
+    socket_ = "korv-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
+    const std::string script = directory_ + "/run.sh";
+    std::ofstream(script) << "stty -a > " << directory_ << "/before\n"
+                          << "echo $$ > " << directory_ << "/pid\n"
+                          << environment << " " << KORV_BINARY << " " << redirect << "\n"
+                          << "echo \"STATUS=$?\"\n"
+                          << "stty -a > " << directory_ << "/after\n"
+                          << "exec sleep 600\n";
+    Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows) + " -s korv " +
+         Quote("env LANG=C.UTF-8 LC_ALL= TERM=tmux-256color COLORTERM= sh " + script));
+    Tmux("set -g escape-time 0");
+    Tmux("set -g status off");
+  }
+  ~TmuxRun() {
+    Tmux("kill-server");
+    std::system(("rm -rf " + directory_).c_str());
+  }
+  TmuxRun(const TmuxRun&) = delete;
+  TmuxRun& operator=(const TmuxRun&) = delete;
+
+  std::string Tmux(const std::string& arguments) const {
+    return RunCommand("tmux -L " + socket_ + " " + arguments);
+  }
+  // Literal text, then (optionally) tmux key names such as Enter or Left.
+  void Type(const std::string& text) const { Tmux("send-keys -t korv -l " + Quote(text)); }
+  void Keys(const std::string& names) const { Tmux("send-keys -t korv " + names); }
+  std::string Screen() const { return Tmux("capture-pane -t korv -p"); }
+  std::string ColouredScreen() const { return Tmux("capture-pane -t korv -p -e"); }
+  std::string Row(int row) const {
+    std::istringstream lines(Screen());
+    std::string line;
+    for (int i = 1; i <= row && std::getline(lines, line); ++i) {
+    }
+    return line;
+  }
+  // Waits until the screen shows the text; false after a few seconds.
+  bool WaitFor(const std::string& text) const {
+    for (int i = 0; i < 100; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return false;
+  }
+  std::string Cursor() const { return Tmux("display -p -t korv '#{cursor_x},#{cursor_y},#{cursor_flag}'"); }
+  std::string Directory() const { return directory_; }
+  std::string File(const std::string& name) const { return ReadFile(directory_ + "/" + name); }
+  // The shell's pid; korv runs as its child.
+  std::string ShellPid() const {
+    std::string pid = File("pid");
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    return pid;
+  }
+  void StartRecording() const { Tmux("pipe-pane -t korv -o " + Quote("cat >> " + directory_ + "/bytes")); }
+  std::size_t Recorded() const { return File("bytes").size(); }
+
+  // The settings as before, the cursor visible: what every end must leave.
+  void ExpectTerminalGivenBack() const {
+    ASSERT_TRUE(WaitFor("STATUS="));
+    for (int i = 0; i < 50 && File("after").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(File("before").empty());
+    EXPECT_EQ(File("after"), File("before"));
+    EXPECT_EQ(Cursor().substr(Cursor().rfind(',') + 1, 1), "1") << "cursor visible";
+  }
+
+ private:
+  static inline int counter_ = 0;
+  std::string directory_;
+  std::string socket_;
+};
+
+#define REQUIRE_TMUX() \
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed; the terminal tests need it"
+
+// The key wait of a fault or break end discards what is typed during its
+// pause; the key that ends the run comes after it.
+void AnswerKeyWait(const TmuxRun& run, const std::string& key = "x") {
+  ASSERT_TRUE(run.WaitFor("Hit any key to return to system"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  run.Keys(key);
+}
+
+void EnterPosition(const TmuxRun& run) {
+  ASSERT_TRUE(run.WaitFor("Piles: ?"));
+  run.Type("3");
+  run.Keys("Enter");
+  ASSERT_TRUE(run.WaitFor("pile 1 should have?"));
+  for (const char* size : {"3", "4", "5"}) {
+    run.Type(size);
+    run.Keys("Enter");
+  }
+  ASSERT_TRUE(run.WaitFor("Press 1 to stop?"));
+}
+
+TEST(Tmux, ATurnOn80By25InThePcColoursAndTheTerminalGivenBackAtTheEnd) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25);
+  ASSERT_TRUE(run.WaitFor("Piles: ?"));
+  EXPECT_NE(run.ColouredScreen().find("\x1b[97m"), std::string::npos) << "bright white while entering";
+  EnterPosition(run);
+  EXPECT_EQ(run.Row(1), "From pile  1  remove  2  matches. ----I'm winning.....");
+  EXPECT_EQ(run.Row(4), "Press 1 to stop?");
+  const std::string coloured = run.ColouredScreen();
+  EXPECT_NE(coloured.find("\x1b[93m\x1b[40mFrom pile"), std::string::npos) << coloured;
+  EXPECT_EQ(coloured.find("\x1b[49m"), std::string::npos) << "black is drawn as black";
+  run.Type("1");
+  run.Keys("Enter");
+  run.ExpectTerminalGivenBack();
+  // The last screen stays; the shell goes on at the output position.
+  EXPECT_EQ(run.Row(1), "From pile  1  remove  2  matches. ----I'm winning.....");
+  EXPECT_EQ(run.Row(4), "Press 1 to stop? 1");
+  EXPECT_EQ(run.Row(5), "STATUS=0");
+}
+
+TEST(Tmux, TrueColourTerminalsGetTheExactPcYellow) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25, "COLORTERM=truecolor");
+  EnterPosition(run);
+  EXPECT_NE(run.ColouredScreen().find("38;2;255;255;85"), std::string::npos) << run.ColouredScreen();
+  run.Type("1");
+  run.Keys("Enter");
+  run.ExpectTerminalGivenBack();
+}
+
+TEST(Tmux, On80By24TheBottomRowIsTheTwentyFourth) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 24);
+  ASSERT_TRUE(run.WaitFor("Piles: ?"));
+  // Twelve piles ask 24 rows of questions: the text area of 23 rows scrolls.
+  run.Type("12");
+  run.Keys("Enter");
+  for (int pile = 1; pile <= 12; ++pile) {
+    ASSERT_TRUE(run.WaitFor("pile " + std::to_string(pile) + " should have?"));
+    run.Type(std::to_string(pile));
+    run.Keys("Enter");
+  }
+  ASSERT_TRUE(run.WaitFor("Press 1 to stop?"));
+  run.Type("1");
+  run.Keys("Enter");
+  run.ExpectTerminalGivenBack();
+}
+
+TEST(Tmux, On40ColumnsTheMoveLineWrapsAsAnItem) {
+  REQUIRE_TMUX();
+  TmuxRun run(40, 25);
+  EnterPosition(run);
+  EXPECT_EQ(run.Row(1), "From pile  1  remove  2");
+  EXPECT_EQ(run.Row(2), " matches. ----I'm winning.....");
+  run.Type("1");
+  run.Keys("Enter");
+  run.ExpectTerminalGivenBack();
+}
+
+TEST(Tmux, EditingKeysFromTheRealKeyboard) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25);
+  ASSERT_TRUE(run.WaitFor("Piles: ?"));
+  // "45", Left, Ins, "3" inserts: "435"; Home, Del: "35"; End, Backspace: "3".
+  run.Type("45");
+  run.Keys("Left Insert");
+  run.Type("3");
+  ASSERT_TRUE(run.WaitFor("Piles: ? 435"));
+  run.Keys("Home DC End BSpace");
+  // Esc erases the line; F1 does nothing; Up only beeps.
+  run.Keys("F1 Up");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(run.Row(1), "Piles: ? 3");
+  run.Type("99");
+  run.Keys("Escape");
+  // A key within the short wait after a bare Esc would make it Alt with that key.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  run.Type("2");
+  run.Keys("C-Left");
+  run.Type("1");  // overwrites the 2
+  ASSERT_TRUE(run.WaitFor("Piles: ? 1"));
+  run.Keys("Enter");
+  ASSERT_TRUE(run.WaitFor("How many matches, pile 1 should have?"));
+  EXPECT_EQ(run.Screen().find("pile 2"), std::string::npos);
+  run.Keys("C-c");
+  AnswerKeyWait(run);
+  run.ExpectTerminalGivenBack();
+}
+
+TEST(Tmux, BreakShowsAfterTheTypedTextAndTheKeyWaitTakesOneKey) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25);
+  ASSERT_TRUE(run.WaitFor("Piles: ?"));
+  run.Type("12");
+  run.Keys("C-c");
+  ASSERT_TRUE(run.WaitFor("Hit any key to return to system"));
+  EXPECT_EQ(run.Row(1), "Piles: ? 12*Break*");
+  EXPECT_EQ(run.Row(2), "Hit any key to return to system");
+  run.Type("abc");  // typed during the pause: discarded
+  AnswerKeyWait(run, "C-c");  // Ctrl-C is just the key here
+  run.ExpectTerminalGivenBack();
+  EXPECT_EQ(run.Row(3), "STATUS=0");
+}
+
+TEST(Tmux, SignalsFromOutsideGiveTheTerminalBackWithTheirStatus) {
+  REQUIRE_TMUX();
+  for (const auto& [signal, status] : {std::pair{"TERM", "143"}, {"HUP", "129"}, {"INT", "130"}, {"QUIT", "131"}}) {
+    TmuxRun run(80, 25);
+    ASSERT_TRUE(run.WaitFor("Piles: ?"));
+    run.Type("7");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::system(("pkill -" + std::string(signal) + " -P " + run.ShellPid()).c_str());
+    run.ExpectTerminalGivenBack();
+    EXPECT_NE(run.Screen().find(std::string("STATUS=") + status), std::string::npos) << signal;
+  }
+}
+
+TEST(Tmux, StopAndContinueFromOutsideRedrawTheScreen) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25);
+  ASSERT_TRUE(run.WaitFor("Piles: ?"));
+  run.Type("2");
+  ASSERT_TRUE(run.WaitFor("Piles: ? 2"));
+  std::system(("pkill -TSTP -P " + run.ShellPid()).c_str());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::system(("pkill -CONT -P " + run.ShellPid()).c_str());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(run.Row(1), "Piles: ? 2");
+  run.Keys("Enter");
+  ASSERT_TRUE(run.WaitFor("pile 1 should have?"));
+  run.Keys("C-c");
+  AnswerKeyWait(run);
+  run.ExpectTerminalGivenBack();
+}
+
+TEST(Tmux, ALineEndAtTheBottomOfTheTextAreaCostsAScrollNotARepaint) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25);
+  ASSERT_TRUE(run.WaitFor("Piles: ?"));
+  run.Type("20");
+  run.Keys("Enter");
+  for (int pile = 1; pile <= 12; ++pile) {
+    ASSERT_TRUE(run.WaitFor("pile " + std::to_string(pile) + " should have?"));
+    run.Type("1");
+    run.Keys("Enter");
+  }
+  ASSERT_TRUE(run.WaitFor("pile 13 should have?"));
+  // The text area is full: each answer now scrolls it twice.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  run.StartRecording();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  run.Type("1");
+  run.Keys("Enter");
+  ASSERT_TRUE(run.WaitFor("pile 14 should have?"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The echo, two scrolls and the 37 characters of the question.
+  EXPECT_LT(run.Recorded(), 2u * (1 + 37 + 2) + 40) << run.File("bytes");
+  EXPECT_GT(run.Recorded(), 37u);
+  run.Keys("C-c");
+  AnswerKeyWait(run);
+  run.ExpectTerminalGivenBack();
+}
+
+TEST(Tmux, OutputToAFileLeavesTheEchoOnTheTerminalAndTheTextsInTheFile) {
+  REQUIRE_TMUX();
+  char pattern[] = "/tmp/korv-out-XXXXXX";
+  const std::string out = std::string(mkdtemp(pattern)) + "/texts";
+  {
+    TmuxRun run(80, 25, "", "> " + out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* answer : {"1", "3", "1"}) {
+      run.Type(answer);
+      run.Keys("Enter");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    run.ExpectTerminalGivenBack();
+    // The move report cleared the screen; the answer to the stop question is
+    // the echo left on it.
+    EXPECT_EQ(run.Row(1), "1") << run.Screen();
+    EXPECT_EQ(run.Screen().find("How many"), std::string::npos) << "the texts are not";
+  }
+  const std::string texts = ReadFile(out);
+  EXPECT_NE(texts.find("How many matches, pile 1 should have?\r\n"), std::string::npos) << texts;
+  std::system(("rm -rf " + out.substr(0, out.rfind('/'))).c_str());
+}
+
+TEST(Tmux, InputFromAPipeShowsTheDialogueAndTouchesNoTerminalSetting) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25, "printf '2\\r3\\r4\\r1\\r' |");
+  ASSERT_TRUE(run.WaitFor("Press 1 to stop? 1"));
+  run.ExpectTerminalGivenBack();
+  EXPECT_NE(run.Screen().find("From pile  2  remove  1  matches. ----I'm winning....."), std::string::npos)
+      << run.Screen();
+}
+
+}  // namespace
