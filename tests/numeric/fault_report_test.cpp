@@ -1,0 +1,93 @@
+// The faults of the numeric rules that no answer of the dialogue can reach
+// (the entry checks keep every typed position inside the rules): each one is
+// raised by its operation and ended on an in-memory system, and the bytes of
+// its report are compared whole.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "numeric/faults.hpp"
+#include "numeric/program_end.hpp"
+#include "numeric/single.hpp"
+#include "support/memory_system.hpp"
+
+namespace korv {
+namespace {
+
+using testing::MemorySystem;
+
+// A place of the game that calls the failing operation; the report must name
+// it, not the numeric module.
+constexpr Here kCaller{"src/game/analysis.cpp", 0x2A7};
+
+std::string ReportedPlace() {
+  const FaultLocation where = LocationOf(kCaller);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", where.block, where.offset);
+  return text;
+}
+
+struct FaultCase {
+  const char* name;
+  void (*operation)();
+  const char* message;
+};
+
+const FaultCase kFaultCases[] = {
+    {"power of zero to a negative exponent", [] { Power(0, -1, kCaller); },
+     "Illegal function call"},
+    {"power of a negative base to a fraction", [] { Power(-2, 0.5, kCaller); },
+     "Illegal function call"},
+    {"nonzero over zero", [] { Divide(1, 0, kCaller); }, "Division by zero"},
+    {"integer quotient by zero", [] { IntQuotient(7, 0, kCaller); }, "Division by zero"},
+    {"integer remainder by zero", [] { IntRemainder(7, 0, kCaller); }, "Division by zero"},
+    {"zero over zero", [] { Divide(0, 0, kCaller); }, "Overflow"},
+    {"store beyond the largest single", [] { Store(3.0e38 + 3.0e38, kCaller); }, "Overflow"},
+    {"index beyond 32767", [] { ToIndex(32767.5f, kCaller); }, "Overflow"},
+    {"long of 2 to the 31", [] { ToLong(2147483648.0f, kCaller); }, "Overflow"},
+    {"exclusive-or of a value beyond the long range", [] { LongXor(1, 3e9f, kCaller); },
+     "Overflow"},
+    {"power beyond the working range", [] { Power(2, 40000, kCaller); }, "Overflow"},
+    {"a fault number without a text of its own", [] { RaiseFault(1, kCaller); },
+     "Unprintable error"},
+    {"the highest fault number", [] { RaiseFault(255, kCaller); }, "Unprintable error"},
+};
+
+RunEnd EndOf(void (*operation)()) {
+  try {
+    operation();
+  } catch (const RunEnd& end) {
+    return end;
+  }
+  ADD_FAILURE() << "the operation returned";
+  return {};
+}
+
+TEST(FaultReport, EveryNumericFaultEndsWithItsExactReport) {
+  for (const FaultCase& c : kFaultCases) {
+    MemorySystem system;
+    bool restored = false;
+    const int status = FinishRun(system, EndOf(c.operation), {}, [&] { restored = true; });
+    EXPECT_EQ(system.output, std::string("\r\n") + c.message +
+                                 " in module KORV     at address " + ReportedPlace() + "\r\n")
+        << c.name;
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_TRUE(restored) << c.name;
+    EXPECT_EQ(system.keysWaitedFor, 0) << c.name;  // neither stream is the console
+  }
+}
+
+TEST(FaultReport, OnTheConsoleTheReportIsFollowedByTheKeyWait) {
+  MemorySystem system("", true, true);
+  const bool savedChecking = true;
+  system.breakChecking = false;  // as the start-up left it
+  FinishRun(system, EndOf([] { Divide(-3, 0, kCaller); }), StartUpState{savedChecking}, nullptr);
+  EXPECT_EQ(system.output, "\r\nDivision by zero in module KORV     at address " + ReportedPlace() +
+                               "\r\n\r\nHit any key to return to system\r\n");
+  EXPECT_EQ(system.keysWaitedFor, 1);
+  EXPECT_TRUE(system.breakChecking);  // given back after the wait
+}
+
+}  // namespace
+}  // namespace korv
