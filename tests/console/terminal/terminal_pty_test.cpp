@@ -203,10 +203,8 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueTakesItAgainAndRedraws)
   ASSERT_GE(pty.slave, 0);
   const pid_t child = fork();
   if (child == 0) {
-    // A group of its own under the test, so that the stop signal stops it even
-    // when the test itself runs in an orphaned group (started detached), where
-    // the system discards it.
-    setpgid(0, 0);
+    // Started detached (an orphaned group), the test still sees the stop: the
+    // console stops itself with a signal the system never discards.
     TerminalConsole console(pty.slave, pty.slave, Xterm(), DisplayMode{80, 25, true});
     console.StoreCell(3, 3, 'Q', 0x0F);
     const Key key = console.ReadKey();
