@@ -13,6 +13,7 @@ struct BytesCase {
   std::string bytes;
   int outputColumn;
 };
+void PrintTo(const BytesCase& c, std::ostream* out) { *out << c.name; }
 
 class RedirectedOutput : public ::testing::TestWithParam<BytesCase> {};
 

@@ -13,6 +13,7 @@ struct ColorCase {
   std::uint8_t attribute;
   std::uint8_t storedForeground, storedBackground;
 };
+void PrintTo(const ColorCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenSetColor : public ::testing::TestWithParam<ColorCase> {};
 
@@ -42,6 +43,7 @@ struct BadColorCase {
   const char* name;
   std::optional<int> foreground, background, border;
 };
+void PrintTo(const BadColorCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenSetColorOutOfRange : public ::testing::TestWithParam<BadColorCase> {};
 
@@ -111,6 +113,7 @@ struct LabelCase {
   std::uint8_t columns;
   std::string bottomRow;
 };
+void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenLabels : public ::testing::TestWithParam<LabelCase> {};
 

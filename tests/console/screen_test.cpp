@@ -15,6 +15,7 @@ struct ItemCase {
   int cursorRow;
   int cursorColumn;
 };
+void PrintTo(const ItemCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenItemRule : public ::testing::TestWithParam<ItemCase> {};
 
@@ -168,6 +169,7 @@ struct CharCase {
   int afterRow, afterColumn;    // and after
   std::string rowText;          // the text of afterRow then ("-" for not checked)
 };
+void PrintTo(const CharCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenControlCharacter : public ::testing::TestWithParam<CharCase> {};
 
