@@ -116,6 +116,22 @@ TEST(ConsoleDialogue, BreakStandsAfterTheTypedTextAndWaitsForOneNewKey) {
   EXPECT_FALSE(cursor.shape.hidden);
 }
 
+TEST(ConsoleDialogue, AReportLongerThanTheTextAreaScrollsAndTheBottomRowStays) {
+  ConsoleRun run;
+  std::string keys = "25\r";
+  for (int pile = 1; pile <= 25; ++pile) keys += "1\r";  // every pile can be emptied
+  run.Run(keys + "1");
+  ASSERT_TRUE(run.keysRanOut);
+  std::vector<std::string> rows;
+  for (int pile = 5; pile <= 25; ++pile) {
+    rows.push_back("From pile  " + std::to_string(pile) + "  remove  1  matches. ----I'm winning.....");
+  }
+  rows.insert(rows.end(), {"", "", "Press 1 to stop? 1"});
+  run.ExpectRows(rows, kYellow);
+  EXPECT_EQ(run.display.At(25, 1).attribute, kBrightWhite);  // cleared before the report
+  EXPECT_EQ(run.display.ReadCursor().row, 24);
+}
+
 TEST(ConsoleDialogue, ThousandTurnsScrollInsideTheGrid) {
   ConsoleRun run;
   std::string keys;
