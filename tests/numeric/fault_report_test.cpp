@@ -11,10 +11,12 @@
 #include "numeric/program_end.hpp"
 #include "numeric/single.hpp"
 #include "support/memory_system.hpp"
+#include "support/run_end.hpp"
 
 namespace korv {
 namespace {
 
+using testing::EndOf;
 using testing::MemorySystem;
 
 // A place of the game that calls the failing operation; the report must name
@@ -53,16 +55,6 @@ const FaultCase kFaultCases[] = {
      "Unprintable error"},
     {"the highest fault number", [] { RaiseFault(255, kCaller); }, "Unprintable error"},
 };
-
-RunEnd EndOf(void (*operation)()) {
-  try {
-    operation();
-  } catch (const RunEnd& end) {
-    return end;
-  }
-  ADD_FAILURE() << "the operation returned";
-  return {};
-}
 
 TEST(FaultReport, EveryNumericFaultEndsWithItsExactReport) {
   for (const FaultCase& c : kFaultCases) {

@@ -7,21 +7,13 @@
 #include "numeric/faults.hpp"
 #include "numeric/program_end.hpp"
 #include "support/memory_system.hpp"
+#include "support/run_end.hpp"
 
 namespace korv {
 namespace {
 
+using testing::EndOf;
 using testing::MemorySystem;
-
-RunEnd Caught(void (*raise)()) {
-  try {
-    raise();
-  } catch (const RunEnd& end) {
-    return end;
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return {};
-}
 
 std::string Location(const RunEnd& end) {
   char text[16];
@@ -46,8 +38,8 @@ TEST(Catalogue, EveryMessageOfTheProgramHasItsText) {
 }
 
 TEST(FaultLocation, NamesTheCallingPlaceStably) {
-  const RunEnd first = Caught([] { RaiseFault(kFaultOverflow); });
-  const RunEnd again = Caught([] { RaiseFault(kFaultOverflow); });
+  const RunEnd first = EndOf([] { RaiseFault(kFaultOverflow); });
+  const RunEnd again = EndOf([] { RaiseFault(kFaultOverflow); });
   EXPECT_EQ(first.code, kFaultOverflow);
   EXPECT_NE(first.where.offset, again.where.offset);  // two lines, two places
   EXPECT_EQ(first.where.block, again.where.block);    // one file, one block
@@ -55,7 +47,7 @@ TEST(FaultLocation, NamesTheCallingPlaceStably) {
 
 TEST(FaultEnd, ReportIsOneLineWithModuleAndLocation) {
   MemorySystem system;
-  const RunEnd end = Caught([] { RaiseFault(kFaultOverflow); });
+  const RunEnd end = EndOf([] { RaiseFault(kFaultOverflow); });
   bool restored = false;
   EXPECT_EQ(FinishRun(system, end, {}, [&] { restored = true; }), 0);
   EXPECT_EQ(system.output, "\r\nOverflow in module KORV     at address " + Location(end) + "\r\n");
@@ -65,7 +57,7 @@ TEST(FaultEnd, ReportIsOneLineWithModuleAndLocation) {
 
 TEST(FaultEnd, NumberWithoutTextIsUnprintable) {
   MemorySystem system;
-  const RunEnd end = Caught([] { RaiseFault(1); });
+  const RunEnd end = EndOf([] { RaiseFault(1); });
   FinishRun(system, end, {}, nullptr);
   EXPECT_EQ(system.output.substr(0, 24), "\r\nUnprintable error in m");
 }
@@ -90,7 +82,7 @@ TEST(FaultEnd, WaitsForAKeyOnlyWhenBothStreamsAreTheConsole) {
 
 TEST(BreakEnd, WritesBreakWithoutLineEndsAndWaitsOnTheConsole) {
   MemorySystem system("", true, true);
-  const RunEnd end = Caught([] { BreakEnd(); });
+  const RunEnd end = EndOf([] { BreakEnd(); });
   FinishRun(system, end, {}, nullptr);
   EXPECT_EQ(system.output, "*Break*\r\nHit any key to return to system\r\n");
   EXPECT_EQ(system.keyboardFlushes, 2);  // once for the break, once before the key wait
@@ -103,7 +95,7 @@ TEST(EndProgram, WritesNothingAndGivesTheSettingsBack) {
   ASSERT_TRUE(saved.has_value());
   EXPECT_FALSE(system.breakChecking);  // off for the run
   bool restored = false;
-  EXPECT_EQ(FinishRun(system, Caught([] { EndProgram(); }), *saved, [&] { restored = true; }), 0);
+  EXPECT_EQ(FinishRun(system, EndOf([] { EndProgram(); }), *saved, [&] { restored = true; }), 0);
   EXPECT_EQ(system.output, "");
   EXPECT_TRUE(restored);
   EXPECT_TRUE(system.breakChecking);
