@@ -56,9 +56,6 @@ class TerminalConsole : public Display, public Keyboard {
   // the run ends instead of waiting for ever.
   Key ReadKey() override;
 
-  bool HasKeyboard() const { return inputFd_ >= 0; }
-  bool HasScreen() const { return outputFd_ >= 0; }
-
   // Brings the terminal up to date with the cells.
   void Sync();
   // Discards every key typed ahead, and those still in the terminal.
@@ -71,9 +68,6 @@ class TerminalConsole : public Display, public Keyboard {
 
   // The output terminal was opened for the console and is closed with it.
   void OwnOutput(bool owns) { ownsOutput_ = owns; }
-
-  // The memory picture, for tests.
-  const MemoryDisplay& Picture() const { return wanted_; }
 
  private:
   void TakeTerminal();
