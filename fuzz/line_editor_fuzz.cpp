@@ -10,7 +10,8 @@
 #include <cstdlib>
 
 #include "console/console.hpp"
-#include "console/memory_display.hpp"
+#include "console/display.hpp"
+#include "console/keyboard.hpp"
 #include "numeric/faults.hpp"
 #include "support/memory_system.hpp"
 

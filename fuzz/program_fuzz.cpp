@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/memory_display.hpp"
+#include "console/display.hpp"
 #include "game/program.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
@@ -31,15 +31,15 @@ using korv::testing::MemorySystem;
   std::abort();
 }
 
-// The texts of the ends go through console character output, the dialogue
-// through the byte writes; keeping them apart tells the end of the run from
-// anything the input could have made the dialogue echo.
+// The texts of the ends are written whole, the dialogue byte by byte; keeping
+// them apart tells the end of the run from anything the input could have made
+// the dialogue echo.
 class EndRecordingSystem : public MemorySystem {
  public:
   using MemorySystem::MemorySystem;
-  void ConsoleOut(std::uint8_t byte) override {
-    MemorySystem::ConsoleOut(byte);
-    if (byte != 7) endText.push_back(static_cast<char>(byte));  // the beep is no end text
+  void Write(std::string_view bytes) override {
+    MemorySystem::Write(bytes);
+    if (bytes.size() > 1) endText.append(bytes);
   }
   std::string endText;
 };

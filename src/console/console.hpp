@@ -1,5 +1,10 @@
 // The console: the PC text screen and keyboard as the dialogue uses them.
 // One Console is made by the program's entry (or by a test) and passed down.
+//
+// Below the game, above the grid: it writes every text into the cell grid
+// (display.hpp), reads keys from a Keyboard, and reaches the operating system
+// (runtime/system.hpp) for redirected streams. It never knows whether the grid
+// is shown on a terminal, in a browser or nowhere.
 #pragma once
 
 #include <array>
@@ -8,8 +13,9 @@
 #include <string_view>
 
 #include "console/display.hpp"
+#include "console/keyboard.hpp"
 #include "numeric/single.hpp"
-#include "numeric/system.hpp"
+#include "runtime/system.hpp"
 
 namespace korv {
 

@@ -1,8 +1,16 @@
-// What the console needs of a PC text display and a PC keyboard.
-// Positions are 1-based: row 1 at the top, column 1 at the left.
+// The PC text display as the console writes it: a grid of cells (character,
+// attribute), a cursor with its shape, and a log of the scrolls of full-width
+// rows. Positions are 1-based: row 1 at the top, column 1 at the left.
+//
+// The layers: the game asks the console (console.hpp) for its dialogue; the
+// console writes into this grid and reads a Keyboard; a presenter (the
+// terminal in console/terminal/, or the browser page) shows the grid when the
+// program waits or ends. The grid itself never knows whether it is shown.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace korv {
 
@@ -24,6 +32,23 @@ struct CursorState {
   CursorShape shape{};
 };
 
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 7;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The rows top to bottom, all columns wide, moved up by count (1 to their
+// number less one); the freed rows became blanks in fill.
+struct ScrollRecord {
+  int top = 1;
+  int bottom = 1;
+  int count = 1;
+  std::uint8_t fill = 7;
+};
+
+// The grid operations the console uses. MemoryDisplay is the one display;
+// tests may watch its calls by deriving from it.
 class Display {
  public:
   virtual ~Display() = default;
@@ -42,25 +67,57 @@ class Display {
   virtual void SetCursorPosition(std::uint8_t row, std::uint8_t column) = 0;
   virtual void SetCursorShape(const CursorShape& shape) = 0;
   virtual CursorState ReadCursor() = 0;
-  virtual void SetBorder(std::uint8_t colour) = 0;
-  virtual void SetStandardPalette() = 0;
 };
 
-// A key as the PC keyboard gives it: character code 0 for the extended keys,
-// which their scan codes tell apart; Ctrl-Break has both codes 0.
-struct Key {
-  std::uint8_t code = 0;
-  std::uint8_t scan = 0;
-  friend bool operator==(const Key&, const Key&) = default;
-};
-
-class Keyboard {
+class MemoryDisplay : public Display {
  public:
-  virtual ~Keyboard() = default;
-  // Whether a key can be read at once; nothing is taken.
-  virtual bool KeyWaiting() = 0;
-  // The next key, waiting for one if none is there.
-  virtual Key ReadKey() = 0;
+  explicit MemoryDisplay(DisplayMode mode = {});
+
+  DisplayMode QueryMode() override { return mode_; }
+  void SetTextMode(std::uint8_t columns) override;
+  void StoreCell(std::uint8_t row, std::uint8_t column, std::uint8_t character,
+                 std::uint8_t attribute) override;
+  void ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t left, std::uint8_t right,
+                std::uint8_t count, std::uint8_t fill) override;
+  void WriteRepeated(std::uint8_t character, std::uint8_t attribute,
+                     std::uint16_t count) override;
+  void SetCursorPosition(std::uint8_t row, std::uint8_t column) override;
+  void SetCursorShape(const CursorShape& shape) override { cursor_.shape = shape; }
+  CursorState ReadCursor() override { return cursor_; }
+
+  // Reading the picture back.
+  DisplayMode Mode() const { return mode_; }
+  CursorState Cursor() const { return cursor_; }
+  int Rows() const { return mode_.rows; }
+  int Columns() const { return mode_.columns; }
+  const Cell& At(int row, int column) const;
+  // The characters of a row, with the blanks at its end taken off.
+  std::string RowText(int row) const;
+  // Number of stores that fell outside the grid (always 0 for a sound console).
+  int OutsideWrites() const { return outsideWrites_; }
+
+  // The scrolls since the log was last taken, oldest first. A presenter that
+  // replays them as scrolls of its own takes them; the log holds a bounded
+  // number, and when more happened it holds none and says it overflowed, so
+  // that the presenter draws the rows instead.
+  struct ScrollLog {
+    std::vector<ScrollRecord> scrolls;
+    bool overflowed = false;
+  };
+  ScrollLog TakeScrolls();
+
+ private:
+  static constexpr std::size_t kScrollLogLimit = 64;
+
+  Cell& CellAt(int row, int column);
+  bool Inside(int row, int column) const;
+  void LogScroll(const ScrollRecord& scroll);
+
+  DisplayMode mode_;
+  std::vector<Cell> cells_;
+  CursorState cursor_{};
+  int outsideWrites_ = 0;
+  ScrollLog log_;
 };
 
 }  // namespace korv

@@ -12,8 +12,8 @@ namespace {
 using enum EditAction;
 using enum ModeChange;
 
-// The rows of the key table, in its order. The mode column says what the key
-// does to insert mode before acting.
+// What each key does, one rule a key: its action, and what it does to insert
+// mode before acting.
 constexpr KeyRule kCharacterRow{kEnterCharacter, kKept};
 constexpr KeyRule kEnterRow{kAccept, kOff};
 constexpr KeyRule kBackspaceRow{kBackspace, kKept};

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "console/console.hpp"
-#include "console/display.hpp"
+#include "console/keyboard.hpp"
 
 namespace korv {
 

@@ -165,7 +165,7 @@ bool MoreTypedAhead(Editor& editor) {
 }
 
 void Show(Editor& editor, const EditOutcome& outcome) {
-  if (outcome.beep) editor.console.system.ConsoleOut(kBell);
+  if (outcome.beep) WriteByte(editor.console.system, kBell);
   Redraw(editor, outcome);
   PlaceLineCursor(editor);
 }

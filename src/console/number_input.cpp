@@ -4,7 +4,7 @@
 
 #include "console/console.hpp"
 #include "console/number_text.hpp"
-#include "numeric/catalogue.hpp"
+#include "runtime/catalogue.hpp"
 #include "numeric/faults.hpp"
 
 namespace korv {

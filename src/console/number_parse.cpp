@@ -1,11 +1,10 @@
 // The conversion of an accepted line into one single-precision value.
 //
 // A decimal number is taken as an integer of at most 18 significant digits and
-// a power of ten. Its value is formed the way the arithmetic unit of the
-// original machine did it: rounded to a 64-bit significand, then to double
-// precision, then to single precision. Those three roundings are done here
-// with integers, so that the result does not depend on the host's long double
-// or on its library's decimal conversion.
+// a power of ten. Its value is rounded three times: to a 64-bit significand,
+// then to double precision, then to single precision, each to nearest with
+// ties to even. The roundings are done with integers, so that the result does
+// not depend on the host's long double or on its library's decimal conversion.
 #include <array>
 #include <cmath>
 #include <cstdint>

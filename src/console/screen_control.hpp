@@ -9,8 +9,7 @@ namespace korv {
 
 // Runs once, at the first console operation after StartConsole: a graphics
 // mode found at start becomes a text mode of its width, a cursor found on the
-// bottom row costs one scroll of the text area, and the palette becomes the
-// standard one with border 0. Later calls do nothing.
+// bottom row costs one scroll of the text area. Later calls do nothing.
 void PrepareDisplay(Console& console);
 
 // Puts the display's own cursor on the output position, so that what the

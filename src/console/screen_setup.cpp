@@ -59,8 +59,6 @@ void PrepareDisplay(Console& console) {
   } else if (display.ReadCursor().row > state.areaBottom) {
     display.ScrollUp(state.areaTop, state.areaBottom, 1, state.columns, 1, state.attribute);
   }
-  display.SetStandardPalette();
-  display.SetBorder(0);
   PlaceCursor(console);
 }
 

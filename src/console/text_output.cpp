@@ -53,7 +53,7 @@ void WriteCharToScreen(Console& console, std::uint8_t code) {
   ConsoleState& state = console.state;
   switch (code) {
     case kBell:
-      console.system.ConsoleOut(kBell);
+      WriteByte(console.system, kBell);
       return;
     case kTab:
       do {
@@ -91,8 +91,8 @@ void WriteCharToScreen(Console& console, std::uint8_t code) {
 }
 
 void WriteLineEndBytes(Console& console) {
-  console.system.WriteByte(kCarriageReturn);
-  console.system.WriteByte(kLineFeed);
+  WriteByte(console.system, kCarriageReturn);
+  WriteByte(console.system, kLineFeed);
   console.state.outputColumn = 1;
 }
 
@@ -109,15 +109,15 @@ void WriteCharToOutput(Console& console, std::uint8_t code) {
       return;
     case kHome:
     case kFormFeed:
-      console.system.WriteByte(code);
+      WriteByte(console.system, code);
       state.outputColumn = 1;
       return;
     case kTab:
-      console.system.WriteByte(code);
+      WriteByte(console.system, code);
       state.outputColumn = static_cast<std::uint8_t>((state.outputColumn - 1) / 8 * 8 + 9);
       return;
     default:
-      console.system.WriteByte(code);
+      WriteByte(console.system, code);
       ++state.outputColumn;
       return;
   }

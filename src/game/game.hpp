@@ -1,4 +1,6 @@
-// The turn loop, the parity analysis and the move choice.
+// The turn loop, the parity analysis and the move choice. The game reaches
+// the screen and the keyboard only through the console (console/console.hpp),
+// and ends a run only through RaiseFault and EndProgram (numeric/faults.hpp).
 #pragma once
 
 #include "console/console.hpp"

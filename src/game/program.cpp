@@ -1,32 +1,27 @@
 #include "game/program.hpp"
 
 #include "console/console.hpp"
-#include "console/console_system.hpp"
+#include "console/run_end.hpp"
 #include "game/game.hpp"
 #include "game/game_state.hpp"
-#include "numeric/program_end.hpp"
+#include "runtime/run_end_report.hpp"
 
 namespace korv {
 
-int RunProgram(System& os, Display& display, Keyboard& keyboard) {
-  StartUpState saved;
+int RunProgram(System& system, Display& display, Keyboard& keyboard) {
   try {
-    const auto started = StartUp(os);
-    if (!started) return 0;  // too old a system to write anything on
-    saved = *started;
+    if (!StartUp(system)) return 0;  // too old a system to write anything on
   } catch (const RunEnd& refusal) {
-    return FinishRun(os, refusal, saved, nullptr);
+    return RefuseStart(system, refusal);
   }
 
-  Console console(display, keyboard, os);
+  Console console(display, keyboard, system);
   StartConsole(console);
-  // The ends write through the system as the console shows it.
-  ConsoleSystem system(os, console);
   GameState game{};
   try {
     for (;;) RunTurn(game, console);
   } catch (const RunEnd& end) {
-    return FinishRun(system, end, saved, [&console] { RestoreConsole(console); });
+    return FinishRun(console, end);
   }
 }
 

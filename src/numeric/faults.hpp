@@ -1,6 +1,6 @@
 // The ends of a run: the fault end, the break end and the orderly end.
 // Each of them throws one RunEnd, which the program's entry catches to write
-// what the end needs and to give the terminal back (see program_end.hpp).
+// what the end needs and to give the terminal back (see console/run_end.hpp).
 #pragma once
 
 #include <cstdint>

@@ -100,9 +100,9 @@ inline Working LongXor(Single x, Single y, const Here& where = Here::current()) 
   return FromLong(left ^ right);
 }
 
-// base to the power exponent; faults 5 and 6. For base 2 and a whole exponent
-// the rules give exactly 2 to that power; within the normal range of the
-// working format it is built directly from its binary exponent.
+// base to the power exponent; faults 5 and 6. 2 to a whole exponent is exact:
+// within the normal range of the working format it is built directly from its
+// binary exponent.
 inline Working Power(Working base, Working exponent, const Here& where = Here::current()) {
   if (base == 2 && exponent >= -1022 && exponent <= 1023) {
     const auto whole = static_cast<std::int32_t>(exponent);

@@ -7,7 +7,7 @@
 
 #include "console/console.hpp"
 #include "console/keys.hpp"
-#include "console/memory_display.hpp"
+#include "console/display.hpp"
 #include "numeric/faults.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/memory_display.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
 
@@ -16,7 +15,7 @@ namespace korv::testing {
 struct ScreenFixture {
   explicit ScreenFixture(DisplayMode mode = {}, bool outputIsConsole = true,
                          bool inputIsConsole = true)
-      : display(mode), system("", inputIsConsole, outputIsConsole),
+      : display(mode), system("", inputIsConsole, outputIsConsole, &keyboard),
         console(display, keyboard, system) {
     StartConsole(console);
   }

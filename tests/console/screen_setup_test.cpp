@@ -171,11 +171,8 @@ TEST(ScreenSetup, StartTakesTheModeAndCursorAsFound) {
   EXPECT_TRUE(state.outputToConsole);
   EXPECT_FALSE(console.inputFromConsole);
   EXPECT_TRUE(display.ReadCursor().shape.hidden);  // hidden while the program writes
-  EXPECT_FALSE(display.StandardPalette());         // not before the first operation
 
   WriteItem(console, "go");
-  EXPECT_TRUE(display.StandardPalette());
-  EXPECT_EQ(display.Border(), 0);
   EXPECT_EQ(display.RowText(10), "      go");
 
   RestoreConsole(console);

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "console/memory_display.hpp"
+#include "console/display.hpp"
 #include "game/program.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_display.hpp"
+#include "console/display.hpp"
 #include "game/program.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
@@ -21,7 +21,7 @@ constexpr std::uint8_t kBrightWhite = 0x0F;
 constexpr std::uint8_t kYellow = 0x0E;
 
 struct ConsoleRun {
-  MemorySystem system{"", true, true};
+  MemorySystem system{"", true, true, &keyboard};
   MemoryDisplay display{};
   ScriptedKeyboard keyboard{};
   bool keysRanOut = false;

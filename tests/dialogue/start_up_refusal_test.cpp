@@ -2,7 +2,7 @@
 // in-memory providers: the refusal is written and nothing else happens.
 #include <gtest/gtest.h>
 
-#include "console/memory_display.hpp"
+#include "console/display.hpp"
 #include "game/program.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
@@ -43,7 +43,6 @@ TEST(StartUpRefusal, TooOldASystemGetsTheRefusalAndNothingElse) {
       EXPECT_EQ(system.position, 0u) << name;   // no answer was read
       EXPECT_EQ(keyboard.keysRead, 0) << name;  // no key wait either
       EXPECT_EQ(system.keysWaitedFor, 0) << name;
-      EXPECT_TRUE(system.breakChecking) << name;  // never switched off
       EXPECT_EQ(display.At(3, 5), (Cell{'x', 0x1E})) << name;  // the screen is not taken over
       EXPECT_EQ(display.RowText(1), "") << name;
       EXPECT_EQ(display.ReadCursor().row, cursorBefore.row) << name;

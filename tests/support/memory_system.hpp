@@ -1,25 +1,30 @@
 // An operating system held in memory: standard input from a string, standard
-// output into a string, and the console flags the test chooses.
+// output into a string, and the console flags the test chooses. The console
+// keyboard's flush and key wait act on the keyboard given, if any.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "numeric/system.hpp"
+#include "console/keyboard.hpp"
+#include "runtime/system.hpp"
 
 namespace korv::testing {
 
 class MemorySystem : public System {
  public:
   explicit MemorySystem(std::string input = {}, bool inputIsConsole = false,
-                        bool outputIsConsole = false)
-      : input(std::move(input)), inputIsConsole(inputIsConsole), outputIsConsole(outputIsConsole) {}
+                        bool outputIsConsole = false, Keyboard* keyboard = nullptr)
+      : input(std::move(input)),
+        inputIsConsole(inputIsConsole),
+        outputIsConsole(outputIsConsole),
+        keyboard(keyboard) {}
 
   SystemVersion Version() override { return version; }
-  bool IsConsole(int handle) override {
-    return handle == kStandardInput ? inputIsConsole : outputIsConsole;
+  bool IsConsole(int stream) override {
+    return stream == kStandardInput ? inputIsConsole : outputIsConsole;
   }
-  void WriteByte(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
+  void Write(std::string_view bytes) override { output.append(bytes); }
   int ReadByte() override {
     if (position >= input.size()) {
       ++readsPastEnd;
@@ -27,20 +32,26 @@ class MemorySystem : public System {
     }
     return static_cast<std::uint8_t>(input[position++]);
   }
-  void ConsoleOut(std::uint8_t byte) override { output.push_back(static_cast<char>(byte)); }
-  void FlushKeyboard() override { ++keyboardFlushes; }
-  void ReadKeyNoEcho() override { ++keysWaitedFor; }
-  bool BreakChecking() override { return breakChecking; }
-  void SetBreakChecking(bool on) override { breakChecking = on; }
-  void Pause() override { ++pauses; }
+  void FlushKeyboard() override {
+    ++keyboardFlushes;
+    if (keyboard != nullptr) {
+      while (keyboard->KeyWaiting()) keyboard->ReadKey();
+    }
+  }
+  void KeyWait() override {
+    ++pauses;
+    FlushKeyboard();
+    ++keysWaitedFor;
+    if (keyboard != nullptr) keyboard->ReadKey();
+  }
 
   std::string input;
   std::size_t position = 0;
   bool inputIsConsole;
   bool outputIsConsole;
+  Keyboard* keyboard;
   SystemVersion version{7, 0};
   std::string output;
-  bool breakChecking = true;
   int keyboardFlushes = 0;
   int keysWaitedFor = 0;
   int pauses = 0;

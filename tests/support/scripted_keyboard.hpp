@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "console/display.hpp"
+#include "console/keyboard.hpp"
 #include "console/keys.hpp"
 
 namespace korv::testing {

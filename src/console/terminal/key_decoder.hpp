@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/display.hpp"
+#include "console/keyboard.hpp"
 
 namespace korv::terminal {
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/display.hpp"
-#include "console/memory_display.hpp"
 #include "console/terminal/terminal_kind.hpp"
 
 namespace korv::terminal {
@@ -20,6 +19,10 @@ class ScreenRenderer {
   // that size and the terminal's picture starts unknown.
   ScreenRenderer(TerminalKind kind, int rows, int columns);
 
+  // The size of the display drawn.
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+
   // The terminal window now has this size: the next Render clears it and draws
   // the whole display again, cut to what fits.
   void SetWindowSize(int rows, int columns);
@@ -27,10 +30,6 @@ class ScreenRenderer {
   // The terminal's picture and modes are unknown (it was used by another
   // program meanwhile): the next Render clears it and draws everything.
   void Forget();
-
-  // Text went to the terminal without the renderer: its cursor and colours are
-  // no longer known.
-  void ForgetCursor();
 
   // The full-width rows top to bottom of the wanted picture moved up by count
   // (1 to their number less one), the freed rows blank in fill. Replayed on the
@@ -61,6 +60,8 @@ class ScreenRenderer {
   };
   enum class Shape { kDefault, kUnderline, kHalf, kBlock };
 
+  // The terminal's cursor and colours are no longer known.
+  void ForgetCursor();
   ShownCell& ShownAt(int row, int column);
   void ReplayScroll(const Scroll& scroll, std::string& out);
   // Blanks the rest of the row with one erase when it is all blanks of one

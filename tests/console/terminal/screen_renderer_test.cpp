@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "console/memory_display.hpp"
+#include "console/display.hpp"
 #include "console/terminal/cp437.hpp"
 #include "console/terminal/vt_screen.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/terminal/terminal.hpp"
+#include "console/terminal/tty_link.hpp"
 
 namespace korv::terminal {
 namespace {

@@ -1,6 +1,7 @@
 // The terminal console on a pseudo-terminal: raw mode while it runs, the
 // settings given back on every end, keys read from the terminal, signals.
-#include "console/terminal/terminal.hpp"
+#include "console/terminal/presenter.hpp"
+#include "console/terminal/tty_link.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,17 +88,26 @@ bool SameSettings(const termios& a, const termios& b) {
 
 TerminalKind Xterm() { return TerminalKind{true, false, false, true}; }
 
-TEST(TerminalConsole, RawWhileOpenAndTheSettingsBackAfterRestore) {
+// The program's display and keyboard on the pty: the grid, the tty link and
+// the presenter over both, as the program's entry makes them.
+struct PtyConsole {
+  explicit PtyConsole(int fd) : link(fd, fd), presenter(grid, link, Xterm()) {}
+  MemoryDisplay grid{DisplayMode{80, 25, true}};
+  TtyLink link;
+  TerminalPresenter presenter;
+};
+
+TEST(TerminalPresenter, RawWhileOpenAndTheSettingsBackAfterRestore) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
   {
-    TerminalConsole console(pty.slave, pty.slave, Xterm(), DisplayMode{80, 25, true});
+    PtyConsole console(pty.slave);
     const termios raw = pty.Settings();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
     EXPECT_EQ(raw.c_oflag, pty.before.c_oflag) << "output is left as it was";
-    console.StoreCell(1, 1, 'K', 0x0F);
-    console.Restore();
+    console.grid.StoreCell(1, 1, 'K', 0x0F);
+    console.presenter.Restore();
     EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
     const std::string output = pty.Output();
     EXPECT_NE(output.find('K'), std::string::npos);
@@ -107,21 +117,21 @@ TEST(TerminalConsole, RawWhileOpenAndTheSettingsBackAfterRestore) {
   EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
 }
 
-TEST(TerminalConsole, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) {
+TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
-  TerminalConsole console(pty.slave, pty.slave, Xterm(), DisplayMode{80, 25, true});
+  PtyConsole console(pty.slave);
   pty.Type("a\x1b[D\r");
-  EXPECT_EQ(console.ReadKey(), (Key{'a', 0x1E}));
-  EXPECT_TRUE(console.KeyWaiting());
-  EXPECT_EQ(console.ReadKey(), (Key{0, scan::kLeft}));
-  EXPECT_EQ(console.ReadKey(), (Key{13, scan::kEnter}));
-  EXPECT_FALSE(console.KeyWaiting());
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{'a', 0x1E}));
+  EXPECT_TRUE(console.presenter.KeyWaiting());
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{0, scan::kLeft}));
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{13, scan::kEnter}));
+  EXPECT_FALSE(console.presenter.KeyWaiting());
 
   // A lone Esc comes out after the short wait.
   pty.Type("\x1b");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(console.ReadKey(), (Key{27, scan::kEsc}));
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{27, scan::kEsc}));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_LT(waited, std::chrono::milliseconds(500));
 
@@ -131,30 +141,30 @@ TEST(TerminalConsole, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     pty.Type("A");
   });
-  EXPECT_EQ(console.ReadKey(), (Key{0, scan::kUp}));
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{0, scan::kUp}));
   late.join();
 
   // Keys typed ahead are discarded on request.
   pty.Type("123");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  console.DiscardKeys();
-  EXPECT_FALSE(console.KeyWaiting());
-  console.Restore();
+  console.presenter.DiscardKeys();
+  EXPECT_FALSE(console.presenter.KeyWaiting());
+  console.presenter.Restore();
 }
 
-TEST(TerminalConsole, AScrollOfTheTextAreaIsSentAsAScroll) {
+TEST(TerminalPresenter, AScrollOfTheTextAreaIsSentAsAScroll) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
-  TerminalConsole console(pty.slave, pty.slave, Xterm(), DisplayMode{80, 25, true});
-  for (int row = 1; row <= 24; ++row) console.StoreCell(static_cast<std::uint8_t>(row), 1, 'x', 0x0E);
-  console.Sync();
+  PtyConsole console(pty.slave);
+  for (int row = 1; row <= 24; ++row) console.grid.StoreCell(static_cast<std::uint8_t>(row), 1, 'x', 0x0E);
+  console.presenter.Present();
   pty.Output();
-  console.ScrollUp(1, 24, 1, 80, 1, 0x0E);
-  console.Sync();
+  console.grid.ScrollUp(1, 24, 1, 80, 1, 0x0E);
+  console.presenter.Present();
   const std::string output = pty.Output();
   EXPECT_NE(output.find("\x1b[1;24r"), std::string::npos) << output;
   EXPECT_LT(output.size(), 40u) << output;
-  console.Restore();
+  console.presenter.Restore();
 }
 
 // Runs body in a child process on the pty; returns its wait status.
@@ -173,17 +183,17 @@ int InChild(Pty& pty, Body body, int signalToSend, int afterMs) {
   return status;
 }
 
-TEST(TerminalConsole, FatalSignalsGiveTheTerminalBackAndEndWithTheSignal) {
+TEST(TerminalPresenter, FatalSignalsGiveTheTerminalBackAndEndWithTheSignal) {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     Pty pty;
     ASSERT_GE(pty.slave, 0);
     const int status = InChild(
         pty,
         [&pty] {
-          TerminalConsole console(pty.slave, pty.slave, Xterm(), DisplayMode{80, 25, true});
-          console.SetCursorShape(CursorShape{7, 7, true});
-          console.StoreCell(1, 1, 'x', 0x1E);
-          console.ReadKey();  // waits; the signal comes meanwhile
+          PtyConsole console(pty.slave);
+          console.grid.SetCursorShape(CursorShape{7, 7, true});
+          console.grid.StoreCell(1, 1, 'x', 0x1E);
+          console.presenter.ReadKey();  // waits; the signal comes meanwhile
         },
         signal, 200);
     ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal << " status " << status;
@@ -198,17 +208,17 @@ TEST(TerminalConsole, FatalSignalsGiveTheTerminalBackAndEndWithTheSignal) {
   }
 }
 
-TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueTakesItAgainAndRedraws) {
+TEST(TerminalPresenter, StopGivesTheTerminalBackAndContinueTakesItAgainAndRedraws) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
   const pid_t child = fork();
   if (child == 0) {
     // Started detached (an orphaned group), the test still sees the stop: the
     // console stops itself with a signal the system never discards.
-    TerminalConsole console(pty.slave, pty.slave, Xterm(), DisplayMode{80, 25, true});
-    console.StoreCell(3, 3, 'Q', 0x0F);
-    const Key key = console.ReadKey();
-    console.Restore();
+    PtyConsole console(pty.slave);
+    console.grid.StoreCell(3, 3, 'Q', 0x0F);
+    const Key key = console.presenter.ReadKey();
+    console.presenter.Restore();
     _exit(key.code == 'z' ? 0 : 1);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -233,16 +243,16 @@ TEST(TerminalConsole, StopGivesTheTerminalBackAndContinueTakesItAgainAndRedraws)
   EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
 }
 
-TEST(TerminalConsole, AResizeDrawsTheScreenAgainCutToTheNewSize) {
+TEST(TerminalPresenter, AResizeDrawsTheScreenAgainCutToTheNewSize) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
   const pid_t child = fork();
   if (child == 0) {
-    TerminalConsole console(pty.slave, pty.slave, Xterm(), DisplayMode{80, 25, true});
-    console.StoreCell(1, 1, 'R', 0x0F);
-    console.StoreCell(25, 80, 'S', 0x0F);
-    console.ReadKey();
-    console.Restore();
+    PtyConsole console(pty.slave);
+    console.grid.StoreCell(1, 1, 'R', 0x0F);
+    console.grid.StoreCell(25, 80, 'S', 0x0F);
+    console.presenter.ReadKey();
+    console.presenter.Restore();
     _exit(0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -1,4 +1,4 @@
-#include "numeric/catalogue.hpp"
+#include "runtime/catalogue.hpp"
 
 #include <cstddef>
 #include <cstring>

@@ -7,17 +7,17 @@
 #include <cstdio>
 #include <string>
 
+#include "console/run_end.hpp"
+#include "console/screen_fixture.hpp"
 #include "numeric/faults.hpp"
-#include "numeric/program_end.hpp"
 #include "numeric/single.hpp"
-#include "support/memory_system.hpp"
 #include "support/run_end.hpp"
 
 namespace korv {
 namespace {
 
 using testing::EndOf;
-using testing::MemorySystem;
+using testing::ScreenFixture;
 
 // A place of the game that calls the failing operation; the report must name
 // it, not the numeric module.
@@ -58,27 +58,27 @@ const FaultCase kFaultCases[] = {
 
 TEST(FaultReport, EveryNumericFaultEndsWithItsExactReport) {
   for (const FaultCase& c : kFaultCases) {
-    MemorySystem system;
-    bool restored = false;
-    const int status = FinishRun(system, EndOf(c.operation), {}, [&] { restored = true; });
-    EXPECT_EQ(system.output, std::string("\r\n") + c.message +
+    ScreenFixture screen(DisplayMode{}, /*outputIsConsole=*/false, /*inputIsConsole=*/false);
+    const int status = FinishRun(screen.console, EndOf(c.operation));
+    EXPECT_EQ(screen.system.output, std::string("\r\n") + c.message +
                                  " in module KORV     at address " + ReportedPlace() + "\r\n")
         << c.name;
     EXPECT_EQ(status, 0) << c.name;
-    EXPECT_TRUE(restored) << c.name;
-    EXPECT_EQ(system.keysWaitedFor, 0) << c.name;  // neither stream is the console
+    EXPECT_FALSE(screen.display.ReadCursor().shape.hidden) << c.name;  // the cursor given back
+    EXPECT_EQ(screen.system.keysWaitedFor, 0) << c.name;  // neither stream is the console
   }
 }
 
 TEST(FaultReport, OnTheConsoleTheReportIsFollowedByTheKeyWait) {
-  MemorySystem system("", true, true);
-  const bool savedChecking = true;
-  system.breakChecking = false;  // as the start-up left it
-  FinishRun(system, EndOf([] { Divide(-3, 0, kCaller); }), StartUpState{savedChecking}, nullptr);
-  EXPECT_EQ(system.output, "\r\nDivision by zero in module KORV     at address " + ReportedPlace() +
-                               "\r\n\r\nHit any key to return to system\r\n");
-  EXPECT_EQ(system.keysWaitedFor, 1);
-  EXPECT_TRUE(system.breakChecking);  // given back after the wait
+  ScreenFixture screen;
+  screen.keyboard.Type("k");
+  screen.keyboard.waitingLimit = 0;  // typed after the prompt
+  FinishRun(screen.console, EndOf([] { Divide(-3, 0, kCaller); }));
+  EXPECT_EQ(screen.Rows(4), (std::vector<std::string>{
+                                "", "Division by zero in module KORV     at address " + ReportedPlace(),
+                                "", "Hit any key to return to system"}));
+  EXPECT_EQ(screen.system.keysWaitedFor, 1);
+  EXPECT_EQ(screen.keyboard.keysRead, 1);
 }
 
 }  // namespace

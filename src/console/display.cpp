@@ -1,4 +1,4 @@
-#include "console/memory_display.hpp"
+#include "console/display.hpp"
 
 #include <algorithm>
 
@@ -12,6 +12,7 @@ void MemoryDisplay::SetTextMode(std::uint8_t columns) {
   cells_.assign(static_cast<std::size_t>(mode_.rows) * mode_.columns, Cell{});
   cursor_.row = 1;
   cursor_.column = 1;
+  log_ = ScrollLog{};
 }
 
 bool MemoryDisplay::Inside(int row, int column) const {
@@ -45,6 +46,9 @@ void MemoryDisplay::ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t
   }
   const int height = bottom - top + 1;
   const int shift = (count == 0 || count >= height) ? height : count;
+  if (left == 1 && right == mode_.columns && shift < height) {
+    LogScroll(ScrollRecord{top, bottom, shift, fill});
+  }
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column) {
       const int from = row + shift;
@@ -73,6 +77,22 @@ void MemoryDisplay::WriteRepeated(std::uint8_t character, std::uint8_t attribute
 void MemoryDisplay::SetCursorPosition(std::uint8_t row, std::uint8_t column) {
   cursor_.row = row;
   cursor_.column = column;
+}
+
+void MemoryDisplay::LogScroll(const ScrollRecord& scroll) {
+  if (log_.overflowed) return;
+  if (log_.scrolls.size() == kScrollLogLimit) {
+    log_.scrolls.clear();
+    log_.overflowed = true;
+    return;
+  }
+  log_.scrolls.push_back(scroll);
+}
+
+MemoryDisplay::ScrollLog MemoryDisplay::TakeScrolls() {
+  ScrollLog taken;
+  std::swap(taken, log_);
+  return taken;
 }
 
 std::string MemoryDisplay::RowText(int row) const {

@@ -1,20 +1,15 @@
-// The operating system of the run's end: its texts as a teletype at the
-// output position when standard output is the console, its keys from the
-// console's keyboard when standard input is.
+// The texts of the run's end: as a teletype at the output position when
+// standard output is the console, to standard output when it is redirected;
+// the key wait takes its key from the console's keyboard.
 #include <gtest/gtest.h>
 
-#include "console/console_system.hpp"
+#include "console/run_end.hpp"
 #include "console/screen_fixture.hpp"
-#include "numeric/program_end.hpp"
 
 namespace korv::testing {
 namespace {
 
-void Send(System& system, std::string_view text) {
-  for (const char c : text) system.ConsoleOut(static_cast<std::uint8_t>(c));
-}
-
-TEST(ConsoleSystemTeletype, LineFeedOnTheLastRowScrollsTheWholeScreen) {
+TEST(TeletypeEnd, LineFeedOnTheLastRowScrollsTheWholeScreen) {
   ScreenFixture screen;
   ClearScreen(screen.console);
   for (int row = 1; row <= 24; ++row) {
@@ -22,8 +17,7 @@ TEST(ConsoleSystemTeletype, LineFeedOnTheLastRowScrollsTheWholeScreen) {
     WriteItem(screen.console, "row " + std::to_string(row));
   }
   SetColor(screen.console, 14, 0);
-  ConsoleSystem system(screen.system, screen.console);
-  Send(system, "\r\nOverflow\r\n");
+    WriteEndText(screen.console, "\r\nOverflow\r\n");
 
   EXPECT_EQ(screen.display.RowText(1), "row 2");
   EXPECT_EQ(screen.display.RowText(23), "row 24");
@@ -38,80 +32,65 @@ TEST(ConsoleSystemTeletype, LineFeedOnTheLastRowScrollsTheWholeScreen) {
   EXPECT_EQ(screen.display.OutsideWrites(), 0);
 }
 
-TEST(ConsoleSystemTeletype, ContinuesAtTheOutputPositionAndWrapsAtTheRightEdge) {
+TEST(TeletypeEnd, ContinuesAtTheOutputPositionAndWrapsAtTheRightEdge) {
   ScreenFixture screen;
   ClearScreen(screen.console);
   WriteItem(screen.console, Repeat('a', 77));
-  ConsoleSystem system(screen.system, screen.console);
-  system.WriteByte('b');
-  Send(system, "cdef");
+    WriteEndText(screen.console, "b");
+  WriteEndText(screen.console, "cdef");
   EXPECT_EQ(screen.display.RowText(1), Repeat('a', 77) + "bcd");
   EXPECT_EQ(screen.display.RowText(2), "ef");
   EXPECT_EQ(screen.console.state.cursorRow, 2);
   EXPECT_EQ(screen.console.state.cursorColumn, 3);
 }
 
-TEST(ConsoleSystemTeletype, CarriageReturnOnAFullRowGoesToItsStart) {
+TEST(TeletypeEnd, CarriageReturnOnAFullRowGoesToItsStart) {
   ScreenFixture screen;
   ClearScreen(screen.console);
   PrintText(screen.console, Repeat('a', 80), false);
-  ConsoleSystem system(screen.system, screen.console);
-  Send(system, "\r\nX");
+    WriteEndText(screen.console, "\r\nX");
   EXPECT_EQ(screen.display.RowText(1), Repeat('a', 80));
   EXPECT_EQ(screen.display.RowText(2), "X");
   EXPECT_EQ(screen.display.RowText(3), "");
 }
 
-TEST(ConsoleSystemTeletype, BellGoesToTheOperatingSystem) {
+TEST(TeletypeEnd, BellGoesToTheOperatingSystem) {
   ScreenFixture screen;
   ClearScreen(screen.console);
-  ConsoleSystem system(screen.system, screen.console);
-  system.ConsoleOut(7);
+    WriteEndText(screen.console, "\a");
   EXPECT_EQ(screen.system.output, "\a");
   EXPECT_EQ(screen.display.RowText(1), "");
   EXPECT_EQ(screen.console.state.cursorColumn, 1);
 }
 
-TEST(ConsoleSystemRedirected, BytesAndKeysGoToTheOperatingSystem) {
+TEST(TeletypeEndRedirected, BytesAndKeysGoToTheOperatingSystem) {
   ScreenFixture screen(DisplayMode{}, /*outputIsConsole=*/false, /*inputIsConsole=*/false);
   screen.keyboard.Type("k");
-  ConsoleSystem system(screen.system, screen.console);
-  Send(system, "\r\nOverflow");
-  system.WriteByte('!');
-  system.FlushKeyboard();
-  system.ReadKeyNoEcho();
+    WriteEndText(screen.console, "\r\nOverflow");
+  WriteEndText(screen.console, "!");
   EXPECT_EQ(screen.system.output, "\r\nOverflow!");
   EXPECT_EQ(screen.display.RowText(1), "");
-  EXPECT_EQ(screen.system.keyboardFlushes, 1);
-  EXPECT_EQ(screen.system.keysWaitedFor, 1);
   EXPECT_EQ(screen.keyboard.keysRead, 0);
 }
 
-TEST(ConsoleSystemKeys, FlushDiscardsWaitingKeysAndReadTakesTheNextOne) {
+TEST(TeletypeEndKeys, TheBreakDiscardsWaitingKeysAndTheWaitTakesTheNextOne) {
   ScreenFixture screen;
   screen.keyboard.Type("abc");
   screen.keyboard.waitingLimit = 2;  // "c" is typed later
-  ConsoleSystem system(screen.system, screen.console);
-  system.FlushKeyboard();
-  EXPECT_EQ(screen.keyboard.keysRead, 2);
-  system.ReadKeyNoEcho();
-  EXPECT_EQ(screen.keyboard.keysRead, 3);
+    FinishRun(screen.console, RunEnd{kCodeBreak, {}});
+  EXPECT_EQ(screen.keyboard.keysRead, 3);  // two discarded by the break, one for the wait
   EXPECT_TRUE(screen.keyboard.keys.empty());
-  EXPECT_EQ(screen.system.keyboardFlushes, 0);
-  EXPECT_EQ(screen.system.keysWaitedFor, 0);
 }
 
-TEST(ConsoleSystemFaultEnd, ReportAndKeyWaitStandBelowTheLastOutput) {
+TEST(TeletypeEndFault, ReportAndKeyWaitStandBelowTheLastOutput) {
   ScreenFixture screen;
   SetColor(screen.console, 15, 0);
   ClearScreen(screen.console);
   PrintText(screen.console, "Piles: ? 12", false);
   screen.keyboard.Type("xy");
   screen.keyboard.waitingLimit = 1;  // "x" was typed ahead, "y" answers the wait
-  ConsoleSystem system(screen.system, screen.console);
-
-  FinishRun(system, RunEnd{6, {0x1234, 0x00AB}}, StartUpState{},
-            [&] { RestoreConsole(screen.console); });
+  
+  FinishRun(screen.console, RunEnd{6, {0x1234, 0x00AB}});
 
   EXPECT_EQ(screen.Rows(6),
             (std::vector<std::string>{"Piles: ? 12",

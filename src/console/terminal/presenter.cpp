@@ -1,0 +1,131 @@
+#include "console/terminal/presenter.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace korv::terminal {
+
+TerminalPresenter::TerminalPresenter(MemoryDisplay& grid, TerminalLink& link, TerminalKind kind)
+    : grid_(grid),
+      link_(link),
+      kind_(kind),
+      renderer_(kind, grid.Rows(), grid.Columns()),
+      decoder_(kind.utf8) {
+  int rows = 0;
+  int columns = 0;
+  if (link_.HasScreen() && link_.WindowSize(rows, columns)) renderer_.SetWindowSize(rows, columns);
+  link_.Take(renderer_.RestoreBytes());
+}
+
+TerminalPresenter::~TerminalPresenter() { Restore(); }
+
+void TerminalPresenter::HandleEvents() {
+  const LinkEvents events = link_.TakeEvents();
+  if (events.continued) {
+    renderer_.Restored();
+    renderer_.Forget();
+  }
+  int rows = 0;
+  int columns = 0;
+  const DisplayMode mode = grid_.Mode();
+  if (mode.rows != renderer_.Rows() || mode.columns != renderer_.Columns()) {
+    // A new text mode: a new picture of its size.
+    renderer_ = ScreenRenderer(kind_, mode.rows, mode.columns);
+    if (link_.WindowSize(rows, columns)) renderer_.SetWindowSize(rows, columns);
+  } else if (events.resized && link_.WindowSize(rows, columns)) {
+    renderer_.SetWindowSize(rows, columns);
+  }
+}
+
+void TerminalPresenter::Present() {
+  if (!link_.HasScreen() || restored_) return;
+  HandleEvents();
+  const MemoryDisplay::ScrollLog log = grid_.TakeScrolls();
+  for (const ScrollRecord& scroll : log.scrolls) {
+    renderer_.NoteScroll(scroll.top, scroll.bottom, scroll.count, scroll.fill);
+  }
+  std::string bytes;
+  renderer_.Render(grid_, grid_.Cursor(), bytes);
+  link_.Send(bytes);
+}
+
+int TerminalPresenter::ReadInput(int timeoutMs) {
+  if (!link_.HasKeyboard() || inputGone_) return -1;
+  char bytes[256];
+  const int n = link_.Receive(bytes, sizeof bytes, timeoutMs);
+  if (n < 0) {
+    inputGone_ = true;
+    return -1;
+  }
+  if (n > 0) {
+    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+    if (decoder_.HoldsBareEscape()) escapeSince_ = std::chrono::steady_clock::now();
+  }
+  return n;
+}
+
+void TerminalPresenter::DecodeKeys(bool escapeWaitOver) {
+  while (const std::optional<Key> key = decoder_.Next(escapeWaitOver)) keys_.push_back(*key);
+}
+
+void TerminalPresenter::ReadAvailable() {
+  while (ReadInput(0) > 0) {
+  }
+  DecodeKeys(false);
+  if (keys_.empty() && decoder_.HoldsBareEscape() &&
+      std::chrono::steady_clock::now() - escapeSince_ >= kEscapeWait) {
+    DecodeKeys(true);
+  }
+}
+
+bool TerminalPresenter::KeyWaiting() {
+  if (keys_.empty() && link_.HasKeyboard()) ReadAvailable();
+  return !keys_.empty();
+}
+
+Key TerminalPresenter::ReadKey() {
+  constexpr Key kBreak{0, 0};
+  if (!link_.HasKeyboard()) return kBreak;
+  for (;;) {
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    ReadAvailable();
+    if (!keys_.empty()) continue;
+    if (inputGone_) return kBreak;
+    Present();
+    int timeoutMs = -1;
+    if (decoder_.HoldsBareEscape()) {
+      const auto left = kEscapeWait - (std::chrono::steady_clock::now() - escapeSince_);
+      timeoutMs = static_cast<int>(
+          std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    }
+    ReadInput(timeoutMs);
+  }
+}
+
+void TerminalPresenter::DiscardKeys() {
+  if (!link_.HasKeyboard()) return;
+  link_.DiscardInput();
+  while (ReadInput(0) > 0) {
+  }
+  decoder_.Clear();
+  keys_.clear();
+}
+
+void TerminalPresenter::Restore() {
+  if (restored_) return;
+  if (!link_.HasKeyboard() && !link_.HasScreen()) {
+    restored_ = true;
+    return;
+  }
+  Present();
+  link_.GiveBack();
+  renderer_.Restored();
+  restored_ = true;
+}
+
+}  // namespace korv::terminal

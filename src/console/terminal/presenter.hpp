@@ -1,0 +1,72 @@
+// A real terminal as the PC display and keyboard. The console writes into
+// the cell grid; the presenter brings the terminal up to date from it
+// (Present) where the program waits for a key, pauses or ends: only the
+// cells that changed, a scroll of the text area as a scroll of the terminal.
+// The keys come from the terminal as bytes, and its escape sequences become
+// PC keys. Restore gives the terminal back with the last picture left on it.
+//
+// The presenter does not know what the terminal is: a TerminalLink carries
+// its bytes (a POSIX tty in tty_link.hpp, or the browser page's terminal).
+#pragma once
+
+#include <chrono>
+#include <deque>
+
+#include "console/display.hpp"
+#include "console/keyboard.hpp"
+#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/screen_renderer.hpp"
+#include "console/terminal/terminal_kind.hpp"
+#include "console/terminal/terminal_link.hpp"
+
+namespace korv::terminal {
+
+// How long a bare Esc is held back to see whether a sequence follows it.
+inline constexpr std::chrono::milliseconds kEscapeWait{40};
+
+class TerminalPresenter : public Keyboard {
+ public:
+  // Takes the terminal of the link at once, and gives it back at Restore or
+  // when destroyed.
+  TerminalPresenter(MemoryDisplay& grid, TerminalLink& link, TerminalKind kind);
+  ~TerminalPresenter() override;
+  TerminalPresenter(const TerminalPresenter&) = delete;
+  TerminalPresenter& operator=(const TerminalPresenter&) = delete;
+
+  bool KeyWaiting() override;
+  // Waits for a key; the terminal is brought up to date first. With no
+  // keyboard, or once the terminal has gone away, the key is Ctrl-Break, so
+  // the run ends instead of waiting for ever.
+  Key ReadKey() override;
+
+  // Brings the terminal up to date with the grid.
+  void Present();
+  // Discards every key typed ahead, and those still in the terminal.
+  void DiscardKeys();
+  // Present, then gives the terminal back: colours, scroll region, cursor
+  // shape and visibility, terminal settings. Safe to call more than once.
+  void Restore();
+
+ private:
+  void HandleEvents();
+  // Reads what the terminal has sent, waiting at most timeoutMs (-1: for
+  // ever, unless a signal wakes it); the count of bytes read, -1 once the
+  // terminal has gone away.
+  int ReadInput(int timeoutMs);
+  void DecodeKeys(bool escapeWaitOver);
+  // Takes every byte already sent and turns it into keys; a bare Esc held
+  // for the whole wait becomes the Esc key.
+  void ReadAvailable();
+
+  MemoryDisplay& grid_;
+  TerminalLink& link_;
+  TerminalKind kind_;
+  ScreenRenderer renderer_;
+  KeyDecoder decoder_;
+  std::deque<Key> keys_;
+  std::chrono::steady_clock::time_point escapeSince_{};
+  bool inputGone_ = false;
+  bool restored_ = false;
+};
+
+}  // namespace korv::terminal

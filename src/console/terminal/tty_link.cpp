@@ -1,0 +1,137 @@
+#include "console/terminal/tty_link.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/terminal/raw_mode.hpp"
+#include "console/terminal/signals.hpp"
+
+namespace korv::terminal {
+namespace {
+
+bool WindowSizeOf(int fd, int& rows, int& columns) {
+  winsize size{};
+  if (fd < 0 || ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return false;
+  }
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+}  // namespace
+
+DisplayMode ModeForWindow(int windowRows, int windowColumns) {
+  DisplayMode mode;
+  if (windowRows <= 0 || windowColumns <= 0) return mode;
+  mode.columns = windowColumns >= 80 ? 80 : 40;
+  mode.rows = static_cast<std::uint8_t>(std::clamp(windowRows, 2, 255));
+  return mode;
+}
+
+TtyLink::TtyLink(int inputFd, int outputFd, bool ownsOutput)
+    : inputFd_(inputFd), outputFd_(outputFd), ownsOutput_(ownsOutput) {}
+
+TtyLink::~TtyLink() {
+  GiveBack();
+  if (ownsOutput_ && outputFd_ >= 0) close(outputFd_);
+}
+
+void TtyLink::Take(std::string_view restoreBytes) {
+  if (inputFd_ < 0 && outputFd_ < 0) return;
+  signals::TakenTerminal taken;
+  taken.inputFd = inputFd_;
+  taken.outputFd = outputFd_;
+  taken.restoreBytes = restoreBytes;
+  taken.haveSettings = inputFd_ >= 0 && tcgetattr(inputFd_, &taken.saved) == 0;
+  if (taken.haveSettings) {
+    taken.raw = MakeRaw(taken.saved);
+    tcsetattr(inputFd_, TCSANOW, &taken.raw);
+  }
+  signals::Install(taken);
+  taken_ = true;
+}
+
+void TtyLink::GiveBack() {
+  if (!taken_) return;
+  signals::Uninstall();
+  taken_ = false;
+}
+
+void TtyLink::Send(std::string_view bytes) {
+  if (outputFd_ < 0 || bytes.empty()) return;
+  const signals::Held held;
+  while (!bytes.empty()) {
+    const ssize_t n = write(outputFd_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd ready{outputFd_, POLLOUT, 0};
+      poll(&ready, 1, 100);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;  // the terminal is gone; nothing more can be shown
+    }
+  }
+}
+
+int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
+  if (inputFd_ < 0 || inputGone_) return -1;
+  const int wake = signals::WakeFd();
+  pollfd ready[2] = {{inputFd_, POLLIN, 0}, {wake, POLLIN, 0}};
+  const int count = poll(ready, wake >= 0 ? 2 : 1, timeoutMs);
+  if (count < 0) {
+    if (errno == EINTR) return 0;
+    inputGone_ = true;
+    return -1;
+  }
+  if (count > 1 || (ready[1].revents & POLLIN)) signals::DrainWake();
+  if (ready[0].revents & POLLIN) {
+    const ssize_t n = read(inputFd_, buffer, static_cast<std::size_t>(capacity));
+    if (n > 0) return static_cast<int>(n);
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) inputGone_ = true;
+    return n == 0 ? -1 : 0;
+  }
+  if (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    inputGone_ = true;
+    return -1;
+  }
+  return 0;
+}
+
+void TtyLink::DiscardInput() {
+  if (inputFd_ >= 0) tcflush(inputFd_, TCIFLUSH);
+}
+
+bool TtyLink::WindowSize(int& rows, int& columns) {
+  return WindowSizeOf(outputFd_ >= 0 ? outputFd_ : inputFd_, rows, columns);
+}
+
+LinkEvents TtyLink::TakeEvents() {
+  LinkEvents events;
+  events.continued = signals::TakeContinued();
+  events.resized = signals::TakeResized();
+  return events;
+}
+
+std::unique_ptr<TtyLink> OpenTty(bool inputIsTerminal, bool outputIsTerminal) {
+  const int inputFd = inputIsTerminal ? STDIN_FILENO : -1;
+  int outputFd = outputIsTerminal ? STDOUT_FILENO : -1;
+  bool ownsOutput = false;
+  if (!outputIsTerminal && inputIsTerminal) {
+    // The texts go to the file; the screen is the keyboard's terminal.
+    if (const char* name = ttyname(STDIN_FILENO)) {
+      outputFd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      ownsOutput = outputFd >= 0;
+    }
+  }
+  return std::make_unique<TtyLink>(inputFd, outputFd, ownsOutput);
+}
+
+}  // namespace korv::terminal

@@ -1,3 +1,0 @@
-#include "game/program.hpp"
-
-int main() { return korv::RunProgram(); }
