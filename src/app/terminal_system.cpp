@@ -3,25 +3,84 @@
 #include <unistd.h>
 
 #include "runtime/posix_io.hpp"
+#include "runtime/posix_signals.hpp"
 #include "runtime/run_end_report.hpp"
 
 namespace korv {
 
+namespace signals = posix::signals;
+
+namespace {
+constexpr int kCtrlC = 3;
+}  // namespace
+
+TerminalSystem::TerminalSystem(const Streams& streams, terminal::TerminalPresenter& presenter)
+    : streams_(streams), presenter_(presenter) {
+  signals::SetOutput(STDOUT_FILENO);
+  if (!streams_.inputIsConsole && !streams_.lineModeInput) {
+    blockStart_ = posix::RegularFileOffset(STDIN_FILENO);
+    if (blockStart_ >= 0) signals::SetInputFile(STDIN_FILENO, blockStart_);
+  }
+}
+
 SystemVersion TerminalSystem::Version() { return kSystemVersion; }
 
 bool TerminalSystem::IsConsole(int stream) {
-  return stream == kStandardInput ? inputIsTerminal_ : outputIsTerminal_;
+  return stream == kStandardInput ? streams_.inputIsConsole : streams_.outputIsConsole;
 }
 
-void TerminalSystem::Write(std::string_view bytes) { posix::WriteAll(STDOUT_FILENO, bytes); }
+void TerminalSystem::Write(std::string_view bytes) {
+  if (skippingEcho_) {
+    // The terminal has shown the answer and its line end already.
+    const std::size_t lineEnd = bytes.find('\n');
+    if (lineEnd == std::string_view::npos) return;
+    bytes.remove_prefix(lineEnd + 1);
+    skippingEcho_ = false;
+  }
+  signals::Collect(bytes);
+}
 
 int TerminalSystem::ReadByte() {
-  const int byte = posix::ReadOneByte(STDIN_FILENO);
-  return byte < 0 ? kEndOfInput : byte;
+  if (blockStart_ < 0) {
+    signals::FlushOutput();
+    return ReadStreamByte();
+  }
+  if (next_ == filled_) {
+    signals::FlushOutput();
+    blockStart_ += filled_;
+    next_ = filled_ = 0;
+    const ssize_t got = posix::ReadSome(STDIN_FILENO, block_.data(), block_.size());
+    if (got <= 0) return kEndOfInput;
+    filled_ = static_cast<int>(got);
+  }
+  const int byte = block_[static_cast<std::size_t>(next_++)];
+  signals::NoteInputUsed(blockStart_ + next_);
+  return byte;
+}
+
+int TerminalSystem::ReadStreamByte() {
+  for (;;) {
+    if (streams_.lineModeInput) {
+      // Ctrl-C reaches the program as SIGINT, whose handler wakes the wait.
+      if (signals::TakeInterrupted()) return kCtrlC;
+      const int ready = posix::WaitReadable(STDIN_FILENO, signals::WakeFd());
+      if (ready < 0) return kEndOfInput;
+      signals::DrainWake();
+      if (ready == 0) continue;
+    }
+    unsigned char byte = 0;
+    const ssize_t got = posix::ReadSome(STDIN_FILENO, &byte, 1);
+    if (got <= 0) return kEndOfInput;
+    if (streams_.lineModeInput && (byte == '\n' || byte == '\r')) {
+      skippingEcho_ = streams_.answersEchoed;
+      return '\r';
+    }
+    return byte;
+  }
 }
 
 void TerminalSystem::FlushKeyboard() {
-  if (inputIsTerminal_) {
+  if (streams_.inputIsConsole) {
     presenter_.DiscardKeys();
   } else {
     posix::DiscardTerminalInput(STDIN_FILENO);
@@ -29,10 +88,23 @@ void TerminalSystem::FlushKeyboard() {
 }
 
 void TerminalSystem::KeyWait() {
+  signals::FlushOutput();
   presenter_.Present();
   posix::PauseBriefly();
   FlushKeyboard();
   presenter_.ReadKey();
+}
+
+void TerminalSystem::Finish() {
+  signals::FlushOutput();
+  signals::PutInputBack();
+}
+
+bool TerminalKeyboard::KeyWaiting() { return presenter_.KeyWaiting(); }
+
+Key TerminalKeyboard::ReadKey() {
+  if (!presenter_.KeyWaiting()) signals::FlushOutput();
+  return presenter_.ReadKey();
 }
 
 }  // namespace korv
