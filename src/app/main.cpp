@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
   streams.lineModeInput = inputIsTerminal && teletype;
   streams.answersEchoed =
       streams.lineModeInput && outputIsTerminal && posix::TerminalEchoes(STDIN_FILENO);
+  streams.terminalEndsLines =
+      teletype && outputIsTerminal && posix::TerminalEndsLines(STDOUT_FILENO);
   posix::signals::Install(streams.lineModeInput);
 
   const auto tty = terminal::OpenTty(streams.inputIsConsole, streams.outputIsConsole);

@@ -37,10 +37,35 @@ void TerminalSystem::Write(std::string_view bytes) {
     bytes.remove_prefix(lineEnd + 1);
     skippingEcho_ = false;
   }
-  signals::Collect(bytes);
+  if (streams_.terminalEndsLines) {
+    Collect(bytes);
+  } else {
+    signals::Collect(bytes);
+  }
+}
+
+void TerminalSystem::Collect(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (heldCarriageReturn_) {
+      heldCarriageReturn_ = false;
+      if (bytes.front() != '\n') signals::Collect("\r");
+    }
+    const std::size_t carriageReturn = bytes.find('\r');
+    signals::Collect(bytes.substr(0, carriageReturn));
+    if (carriageReturn == std::string_view::npos) return;
+    heldCarriageReturn_ = true;
+    bytes.remove_prefix(carriageReturn + 1);
+  }
+}
+
+void TerminalSystem::ReleaseCarriageReturn() {
+  if (!heldCarriageReturn_) return;
+  heldCarriageReturn_ = false;
+  signals::Collect("\r");
 }
 
 int TerminalSystem::ReadByte() {
+  ReleaseCarriageReturn();
   if (blockStart_ < 0) {
     signals::FlushOutput();
     return ReadStreamByte();
@@ -88,6 +113,7 @@ void TerminalSystem::FlushKeyboard() {
 }
 
 void TerminalSystem::KeyWait() {
+  ReleaseCarriageReturn();
   signals::FlushOutput();
   presenter_.Present();
   posix::PauseBriefly();
@@ -96,6 +122,7 @@ void TerminalSystem::KeyWait() {
 }
 
 void TerminalSystem::Finish() {
+  ReleaseCarriageReturn();
   signals::FlushOutput();
   signals::PutInputBack();
 }

@@ -31,6 +31,10 @@ struct Streams {
   // That terminal has echoed each line, its end included, where standard
   // output shows: the dialogue's copy of an accepted answer is not written.
   bool answersEchoed = false;
+  // Standard output is a terminal in its own line mode that turns a line
+  // feed into a carriage return and a line feed: a line end goes to it as the
+  // line feed alone, so that the terminal shows plain lines.
+  bool terminalEndsLines = false;
 };
 
 class TerminalSystem : public System {
@@ -52,10 +56,14 @@ class TerminalSystem : public System {
 
  private:
   int ReadStreamByte();
+  void Collect(std::string_view bytes);
+  // A carriage return held back to see whether a line feed follows.
+  void ReleaseCarriageReturn();
 
   Streams streams_;
   terminal::TerminalPresenter& presenter_;
   bool skippingEcho_ = false;
+  bool heldCarriageReturn_ = false;
   // A regular input file: bytes [next_, filled_) of the block read last, whose
   // first byte is at offset blockStart_; blockStart_ is -1 for other input.
   off_t blockStart_ = -1;

@@ -43,6 +43,11 @@ bool TerminalEchoes(int fd) {
   return ::tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ECHO);
 }
 
+bool TerminalEndsLines(int fd) {
+  termios settings{};
+  return ::tcgetattr(fd, &settings) == 0 && (settings.c_oflag & OPOST) && (settings.c_oflag & ONLCR);
+}
+
 void DiscardTerminalInput(int fd) {
   if (IsTerminal(fd)) ::tcflush(fd, TCIFLUSH);
 }

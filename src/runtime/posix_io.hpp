@@ -29,6 +29,10 @@ int WaitReadable(int fd, int wakeFd);
 // Whether the terminal echoes what is typed in its own line mode.
 bool TerminalEchoes(int fd);
 
+// Whether the terminal turns each line feed written into a carriage return
+// and a line feed.
+bool TerminalEndsLines(int fd);
+
 // Discards what a terminal received and nobody has read yet.
 void DiscardTerminalInput(int fd);
 

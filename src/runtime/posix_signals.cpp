@@ -14,8 +14,7 @@
 namespace korv::posix::signals {
 namespace {
 
-// A write of at most this many bytes to a pipe is all or nothing, so a signal
-// that interrupts it leaves the collected output whole for its handler.
+// A write of at most this many bytes to a pipe is all or nothing.
 constexpr std::size_t kOutputCapacity = PIPE_BUF;
 
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
@@ -30,6 +29,10 @@ struct Shared {
   char output[kOutputCapacity] = {};
   std::atomic<std::size_t> outputStart{0};
   std::atomic<std::size_t> outputEnd{0};
+  // A write of the collected bytes is under way: the system may have taken
+  // them already (a write that a signal meets after it copied the bytes still
+  // completes), so a handler does not write them again.
+  volatile std::sig_atomic_t outputWriting = 0;
 
   int inputFd = -1;
   std::atomic<long long> inputUsed{-1};
@@ -114,6 +117,7 @@ bool InForeground(int fd) {
 }
 
 void WriteCollectedNow() {
+  if (gShared.outputWriting) return;
   const std::size_t start = gShared.outputStart.load();
   const std::size_t end = gShared.outputEnd.load();
   if (end > start) WriteWithoutWaiting(gShared.outputFd, gShared.output + start, end - start);
@@ -304,9 +308,12 @@ void FlushOutput() {
     const std::size_t start = gShared.outputStart.load();
     const std::size_t end = gShared.outputEnd.load();
     if (start >= end || gShared.outputFd < 0) break;
+    gShared.outputWriting = 1;
     const ssize_t n = write(gShared.outputFd, gShared.output + start, end - start);
+    if (n > 0) gShared.outputStart.store(start + static_cast<std::size_t>(n));
+    gShared.outputWriting = 0;
     if (n > 0) {
-      gShared.outputStart.store(start + static_cast<std::size_t>(n));
+      continue;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
