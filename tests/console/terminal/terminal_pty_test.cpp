@@ -220,6 +220,17 @@ void DefaultDispositions() {
   setrlimit(RLIMIT_CORE, &noCore);
 }
 
+// Ends a child that a failed test left running or stopped.
+struct ChildGuard {
+  ~ChildGuard() {
+    if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+  }
+  pid_t child;
+};
+
 // A child that shows a 'Q' on the pty and waits for a key; it exits 0 when
 // the key is 'z'. prepare runs first in the child.
 template <typename Prepare>
@@ -257,6 +268,7 @@ TEST(TerminalPresenter, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) 
     Pty pty;
     ASSERT_GE(pty.slave, 0);
     const pid_t child = StartWaitingConsole(pty, [] {});
+    const ChildGuard guard{child};
     ASSERT_TRUE(pty.WaitFor("Q"));
     kill(child, signal);
     int status = 0;
@@ -275,6 +287,7 @@ TEST(TerminalPresenter, ASignalIgnoredAtStartStaysIgnored) {
     std::signal(SIGHUP, SIG_IGN);  // as nohup starts it
     std::signal(SIGUSR1, SIG_IGN);
   });
+  const ChildGuard guard{child};
   ASSERT_TRUE(pty.WaitFor("Q"));
   kill(child, SIGHUP);
   kill(child, SIGUSR1);
@@ -315,6 +328,7 @@ TEST(TerminalPresenter, ASignalEndsTheRunAtOnceWhileTheTerminalHasStoppedReading
         console.presenter.Present();
       }
     }
+    const ChildGuard guard{child};
     ASSERT_TRUE(WaitUntil([&] { return BlockedInWrite(child); }));
     kill(child, signal);
     int status = 0;
@@ -331,6 +345,7 @@ TEST(TerminalPresenter, AStopFromOutsideGivesTheTerminalBackStopsBySigtstpAndThe
   // A group of its own, whose parent (the test) is in another group of the
   // same session: the system carries its stops out however the test is run.
   const pid_t child = StartWaitingConsole(pty, [] { setpgid(0, 0); });
+  const ChildGuard guard{child};
   ASSERT_TRUE(pty.WaitFor("Q"));
   pty.Take();
   kill(child, SIGTSTP);
@@ -359,6 +374,7 @@ TEST(TerminalPresenter, WhereTheSystemDropsTheStopTheTerminalIsTakenBackAndTheRu
   ASSERT_GE(pty.slave, 0);
   // A session of its own: an orphaned group, whose stops the system drops.
   const pid_t child = StartWaitingConsole(pty, [] { setsid(); });
+  const ChildGuard guard{child};
   ASSERT_TRUE(pty.WaitFor("Q"));
   pty.Take();
   kill(child, SIGTSTP);
@@ -398,7 +414,10 @@ TEST(TerminalPresenter, AStoppedRunEndsAtOnceOnTerminateAndContinueFromTheShell)
     });
     setpgid(job, job);
     tcsetpgrp(pty.slave, job);
-    if (!WaitUntil([&pty] { return (pty.Settings().c_lflag & ICANON) == 0; })) _exit(kNotTaken);
+    if (!WaitUntil([&pty] { return (pty.Settings().c_lflag & ICANON) == 0; })) {
+      kill(job, SIGKILL);
+      _exit(kNotTaken);
+    }
     kill(job, SIGTSTP);
     int status = 0;
     if (WaitForChild(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) _exit(kNotStopped);
@@ -414,6 +433,7 @@ TEST(TerminalPresenter, AStoppedRunEndsAtOnceOnTerminateAndContinueFromTheShell)
     if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) _exit(kOtherEnd);
     _exit(SameSettings(pty.Settings(), pty.before) ? kShellOk : kModes);
   }
+  const ChildGuard guard{shell};
   int status = 0;
   ASSERT_EQ(WaitForChild(shell, &status, 0, 30), shell);
   ASSERT_TRUE(WIFEXITED(status));
@@ -432,6 +452,7 @@ TEST(TerminalPresenter, AResizeDrawsTheScreenAgainCutToTheNewSize) {
     console.presenter.Restore();
     _exit(0);
   }
+  const ChildGuard guard{child};
   ASSERT_TRUE(pty.WaitFor("S"));
   pty.Take();
   winsize size{20, 70, 0, 0};
