@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace korv {
@@ -268,6 +269,40 @@ TEST_F(Streams, WhenTheReaderHasGoneTheProgramEndsAsSigpipeWould) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGPIPE);
   }
+}
+
+TEST_F(Streams, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
+  // The keys from a terminal, the dialogue into a pipe whose reader leaves.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  Pipe out;
+  const pid_t child = StartKorv(slave, out.write, -1, {}, [] { setenv("TERM", "xterm", 1); });
+  out.CloseWrite();
+  out.CloseRead();
+  // Raw once korv has taken the terminal; the answer's echo then goes into
+  // the pipe.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  termios now{};
+  while (tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(now.c_lflag & ICANON, 0u);
+  WriteAll(master, "3\r");
+  const int status = WaitForEnd(child, 10);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  tcgetattr(slave, &now);
+  EXPECT_EQ(now.c_lflag, before.c_lflag);
+  EXPECT_EQ(now.c_iflag, before.c_iflag);
+  close(slave);
+  close(master);
 }
 
 TEST_F(Streams, AFailedWriteLosesTheBytesAndTheDialogueGoesOn) {
