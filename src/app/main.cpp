@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
   streams.inputIsConsole = inputIsTerminal && !teletype;
   streams.outputIsConsole = outputIsTerminal && !teletype;
   streams.lineModeInput = inputIsTerminal && teletype;
-  streams.answersEchoed =
-      streams.lineModeInput && outputIsTerminal && posix::TerminalEchoes(STDIN_FILENO);
+  // Whoever shows the terminal has shown each typed line already: its line
+  // mode's echo, or the editor buffer that holds the session (which turns the
+  // echo off and inserts the typed line itself).
+  streams.answersEchoed = streams.lineModeInput && outputIsTerminal;
   streams.terminalEndsLines =
       teletype && outputIsTerminal && posix::TerminalEndsLines(STDOUT_FILENO);
   posix::signals::Install(streams.lineModeInput);

@@ -38,11 +38,6 @@ int WaitReadable(int fd, int wakeFd) {
   return ready[0].revents != 0 ? 1 : 0;
 }
 
-bool TerminalEchoes(int fd) {
-  termios settings{};
-  return ::tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ECHO);
-}
-
 bool TerminalEndsLines(int fd) {
   termios settings{};
   return ::tcgetattr(fd, &settings) == 0 && (settings.c_oflag & OPOST) && (settings.c_oflag & ONLCR);

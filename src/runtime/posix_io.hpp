@@ -26,9 +26,6 @@ ssize_t ReadSome(int fd, void* buffer, std::size_t capacity);
 // wait was woken or interrupted by a signal, -1 when it failed.
 int WaitReadable(int fd, int wakeFd);
 
-// Whether the terminal echoes what is typed in its own line mode.
-bool TerminalEchoes(int fd);
-
 // Whether the terminal turns each line feed written into a carriage return
 // and a line feed.
 bool TerminalEndsLines(int fd);
