@@ -38,6 +38,9 @@ class TeletypeRun {
       for (int signal = 1; signal < NSIG; ++signal) {
         if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
       }
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("LC_ALL");
+      unsetenv("LC_CTYPE");
       if (term) {
         setenv("TERM", term, 1);
       } else {
@@ -59,8 +62,18 @@ class TeletypeRun {
 
   // Reads until the output ends with text; false after the time limit.
   bool WaitForEnding(std::string_view text) {
+    return WaitUntil([&] { return output_.ends_with(text); });
+  }
+  // Reads until the output holds text; false after the time limit.
+  bool WaitForText(std::string_view text) {
+    return WaitUntil([&] { return output_.find(text) != std::string::npos; });
+  }
+
+ private:
+  template <typename Condition>
+  bool WaitUntil(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!output_.ends_with(text)) {
+    while (!condition()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       pollfd ready{master_, POLLIN, 0};
@@ -72,9 +85,16 @@ class TeletypeRun {
     }
     return true;
   }
+
+ public:
   // Types a line as the keyboard does: Enter is a carriage return.
   void Type(std::string_view keys) const {
     [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size());
+  }
+  // Whether the program is stopped now.
+  bool Stopped() const {
+    int status = 0;
+    return waitpid(child_, &status, WUNTRACED | WNOHANG) == child_ && WIFSTOPPED(status);
   }
   // The exit status once the program has ended, or -1.
   int Status() {
@@ -137,6 +157,20 @@ INSTANTIATE_TEST_SUITE_P(Terms, Teletype, ::testing::Values("dumb", "", nullptr)
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(!info.param ? "unset" : *info.param ? info.param : "empty");
                          });
+
+// On a terminal with a screen, Ctrl-Z is a key like the others, as on the PC:
+// raw mode gives the terminal no signal characters.
+TEST(ScreenTerminal, CtrlZTypesACharacterAndDoesNotStopTheRun) {
+  TeletypeRun run("xterm");
+  ASSERT_TRUE(run.WaitForText("Piles: ?"));
+  run.Type("\x1a");
+  ASSERT_TRUE(run.WaitForText("\xe2\x86\x92")) << "the glyph of character 26";
+  EXPECT_FALSE(run.Stopped());
+  run.Type("\x7f" "0\r");
+  ASSERT_TRUE(run.WaitForText("stop?")) << run.Output();
+  run.Type("1\r");
+  EXPECT_EQ(run.Status(), 0);
+}
 
 }  // namespace
 }  // namespace korv
