@@ -45,8 +45,11 @@ struct Shared {
   bool haveSettings = false;
   termios saved{};
   termios raw{};
-  char restoreBytes[128] = {};
-  std::size_t restoreLength = 0;
+  // Two copies of the restore bytes: a new text goes into the one not in use
+  // and then becomes the one in use, so a handler never reads half of it.
+  char restoreBytes[2][128] = {};
+  std::size_t restoreLength[2] = {};
+  volatile std::sig_atomic_t restoreInUse = 0;
 
   int wakeRead = -1;
   int wakeWrite = -1;
@@ -133,7 +136,8 @@ void GiveBackNow() {
   if (gShared.terminalOut >= 0) {
     // CAN ends an escape sequence that a handler may have cut in two.
     if (gShared.sending) WriteWithoutWaiting(gShared.terminalOut, "\x18", 1);
-    WriteWithoutWaiting(gShared.terminalOut, gShared.restoreBytes, gShared.restoreLength);
+    const int inUse = gShared.restoreInUse;
+    WriteWithoutWaiting(gShared.terminalOut, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
   }
   if (gShared.haveSettings && InForeground(gShared.terminalIn)) {
     tcsetattr(gShared.terminalIn, TCSANOW, &gShared.saved);
@@ -362,12 +366,18 @@ void Take(const TakenTerminal& taken) {
   gShared.haveSettings = taken.haveSettings;
   gShared.saved = taken.saved;
   gShared.raw = taken.raw;
-  gShared.restoreLength = std::min(taken.restoreBytes.size(), sizeof gShared.restoreBytes);
-  std::memcpy(gShared.restoreBytes, taken.restoreBytes.data(), gShared.restoreLength);
+  SetRestoreBytes(taken.restoreBytes);
   gShared.resized = 0;
   gShared.continued = 0;
   gShared.taken = 1;
   gShared.holding = 1;
+}
+
+void SetRestoreBytes(std::string_view restoreBytes) {
+  const int spare = 1 - gShared.restoreInUse;
+  gShared.restoreLength[spare] = std::min(restoreBytes.size(), sizeof gShared.restoreBytes[spare]);
+  std::memcpy(gShared.restoreBytes[spare], restoreBytes.data(), gShared.restoreLength[spare]);
+  gShared.restoreInUse = spare;
 }
 
 void GiveBack() {

@@ -60,6 +60,9 @@ struct TakenTerminal {
 // takes it again in the foreground, a resize is noted. The settings are not
 // changed here.
 void Take(const TakenTerminal& taken);
+// The restore bytes are these from now on (the terminal told something that
+// its give-back must put back).
+void SetRestoreBytes(std::string_view restoreBytes);
 // Writes the restore bytes and puts the saved settings back if the terminal
 // is still held; the terminal is no longer taken. If Take installed the
 // handlers, their former dispositions are put back.

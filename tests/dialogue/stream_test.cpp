@@ -284,9 +284,8 @@ TEST_F(Streams, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
   Pipe out;
   const pid_t child = StartKorv(slave, out.write, -1, {}, [] { setenv("TERM", "xterm", 1); });
   out.CloseWrite();
-  out.CloseRead();
-  // Raw once korv has taken the terminal; the answer's echo then goes into
-  // the pipe.
+  // Raw once korv has taken the terminal; the reader then leaves, and the
+  // accepted answer goes into the pipe.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   termios now{};
   while (tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) &&
@@ -294,6 +293,7 @@ TEST_F(Streams, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_EQ(now.c_lflag & ICANON, 0u);
+  out.CloseRead();
   WriteAll(master, "3\r");
   const int status = WaitForEnd(child, 10);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
