@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -214,14 +215,15 @@ TEST_F(Streams, AFatalSignalWritesWhatWasCollectedOnceAndPutsTheFileOffsetBack) 
   out.CloseWrite();
   // Nobody reads the output: the program blocks once the pipe is full.
   bool blocked = false;
-  for (int i = 0; i < 10000 && !blocked; ++i) {
-    std::string wchan;
-    if (FILE* file = std::fopen(("/proc/" + std::to_string(child) + "/wchan").c_str(), "r")) {
-      char text[128] = {};
-      if (std::fgets(text, sizeof text, file)) wchan = text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!blocked && std::chrono::steady_clock::now() < deadline) {
+    // The number of the system call the process waits in.
+    long call = -1;
+    if (FILE* file = std::fopen(("/proc/" + std::to_string(child) + "/syscall").c_str(), "r")) {
+      if (std::fscanf(file, "%ld", &call) != 1) call = -1;
       std::fclose(file);
     }
-    blocked = wchan.find("pipe_write") != std::string::npos;
+    blocked = call == SYS_write;
     if (!blocked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(blocked) << "the program waits for its reader";
