@@ -112,6 +112,23 @@ void WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
   if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
 }
 
+// All the bytes, waiting for the descriptor as long as it takes them; stops
+// at an error other than a signal.
+void WriteWaiting(int fd, const char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = write(fd, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, 100);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;
+    }
+  }
+}
+
 // Whether the terminal's settings are ours to change: the process is in its
 // foreground group, or it is not the process's controlling terminal.
 bool InForeground(int fd) {
@@ -128,8 +145,16 @@ void WriteCollectedNow() {
   gShared.outputStart.store(0);
 }
 
+// Async-signal-safe: the saved settings, where they are the program's to
+// change.
+void RestoreSettingsNow() {
+  if (gShared.haveSettings && InForeground(gShared.terminalIn)) {
+    tcsetattr(gShared.terminalIn, TCSANOW, &gShared.saved);
+  }
+}
+
 // Async-signal-safe: the restore bytes, without waiting, and the saved
-// settings, where they are the program's to change.
+// settings.
 void GiveBackNow() {
   if (!gShared.holding) return;
   gShared.holding = 0;
@@ -139,9 +164,7 @@ void GiveBackNow() {
     const int inUse = gShared.restoreInUse;
     WriteWithoutWaiting(gShared.terminalOut, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
   }
-  if (gShared.haveSettings && InForeground(gShared.terminalIn)) {
-    tcsetattr(gShared.terminalIn, TCSANOW, &gShared.saved);
-  }
+  RestoreSettingsNow();
 }
 
 // Async-signal-safe: the raw settings again, once the program is in the
@@ -382,8 +405,24 @@ void SetRestoreBytes(std::string_view restoreBytes) {
 
 void GiveBack() {
   if (!gShared.taken) return;
-  GiveBackNow();
+  if (gShared.holding && gShared.terminalOut >= 0) {
+    // At the program's own end the restore bytes wait for a slow terminal; a
+    // signal meanwhile gives the terminal back itself, after a CAN.
+    const Sending sending;
+    const int inUse = gShared.restoreInUse;
+    WriteWaiting(gShared.terminalOut, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
+  }
+  // No signal between the end of holding and the settings put back.
+  sigset_t all;
+  sigset_t former;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &former);
+  if (gShared.holding) {
+    gShared.holding = 0;
+    RestoreSettingsNow();
+  }
   gShared.taken = 0;
+  sigprocmask(SIG_SETMASK, &former, nullptr);
   if (gInstalledByTake) {
     gInstalledByTake = false;
     Uninstall();
