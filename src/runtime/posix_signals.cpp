@@ -272,12 +272,25 @@ void OpenWakePipe() {
   gShared.wakeWrite = ends[1];
 }
 
+// The handler replaces the disposition found, which is put back at once when
+// it was not the default. The caller holds every signal meanwhile: one that
+// comes in between waits, and setting it ignored again discards it.
 void InstallOne(int signal, void (*handler)(int), bool blockAll) {
-  if (sigaction(signal, nullptr, &gFormer[signal]) != 0) return;
+  struct sigaction action{};
+  action.sa_handler = handler;
+  if (blockAll) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
+  action.sa_flags = SA_RESTART;
+  if (sigaction(signal, &action, &gFormer[signal]) != 0) return;
   const bool atDefault =
       !(gFormer[signal].sa_flags & SA_SIGINFO) && gFormer[signal].sa_handler == SIG_DFL;
-  if (!atDefault) return;
-  SetAction(signal, handler, blockAll);
+  if (!atDefault) {
+    sigaction(signal, &gFormer[signal], nullptr);
+    return;
+  }
   gHandled[signal] = true;
 }
 
@@ -286,6 +299,10 @@ void InstallOne(int signal, void (*handler)(int), bool blockAll) {
 void Install(bool breakOnInterrupt) {
   if (gInstalled) return;
   OpenWakePipe();
+  sigset_t all;
+  sigset_t former;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &former);
   for (int signal = 1; signal < NSIG; ++signal) {
     if (!EndsByDefault(signal)) continue;
     if (signal == SIGINT && breakOnInterrupt) {
@@ -297,6 +314,7 @@ void Install(bool breakOnInterrupt) {
   InstallOne(SIGTSTP, OnStop, false);
   InstallOne(SIGCONT, OnContinue, false);
   InstallOne(SIGWINCH, OnResize, false);
+  sigprocmask(SIG_SETMASK, &former, nullptr);
   gInstalled = true;
   static const bool atExitRegistered = std::atexit(AtExit) == 0;
   (void)atExitRegistered;
