@@ -175,6 +175,42 @@ TEST_F(Streams, TheSameBytesFromAFileFromAPipeAndFromAPipeFedOneByteAtATime) {
   EXPECT_EQ(bytes.status, file.status);
   EXPECT_TRUE(pipe.output == file.output) << "through a pipe";
   EXPECT_TRUE(bytes.output == file.output) << "one byte at a time";
+
+}
+
+// The number of the system call the process waits in, or -1.
+long WaitingIn(pid_t pid) {
+  long call = -1;
+  if (FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/syscall").c_str(), "r")) {
+    if (std::fscanf(file, "%ld", &call) != 1) call = -1;
+    std::fclose(file);
+  }
+  return call;
+}
+
+TEST_F(Streams, AnOutputPipeLeftInNonBlockingModeIsWaitedFor) {
+  const std::string input = Turns(600);
+  const std::string whole = FromFile(input).output;
+  ASSERT_GT(whole.size(), 100000u) << "more than the pipe holds";
+  InputFile file(input);
+  Pipe out;
+  fcntl(out.write, F_SETFL, fcntl(out.write, F_GETFL) | O_NONBLOCK);
+  const pid_t child = StartKorv(file.fd, out.write, -1);
+  out.CloseWrite();
+  // The output is read only once the program waits for room in the pipe (or
+  // has ended, having lost what did not fit).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (WaitingIn(child) != SYS_poll && std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(child, &status, WNOWAIT | WEXITED | WNOHANG) == child) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const std::string output = ReadAll(out.read);
+  const int status = WaitForEnd(child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(output.size(), whole.size());
+  EXPECT_TRUE(output == whole);
 }
 
 struct Rest {
@@ -217,13 +253,7 @@ TEST_F(Streams, AFatalSignalWritesWhatWasCollectedOnceAndPutsTheFileOffsetBack) 
   bool blocked = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!blocked && std::chrono::steady_clock::now() < deadline) {
-    // The number of the system call the process waits in.
-    long call = -1;
-    if (FILE* file = std::fopen(("/proc/" + std::to_string(child) + "/syscall").c_str(), "r")) {
-      if (std::fscanf(file, "%ld", &call) != 1) call = -1;
-      std::fclose(file);
-    }
-    blocked = call == SYS_write;
+    blocked = WaitingIn(child) == SYS_write;
     if (!blocked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(blocked) << "the program waits for its reader";
