@@ -3,7 +3,6 @@
 // and the odd pile counts.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,37 +26,62 @@ class Differences {
     if (++differing_ <= 3) ADD_FAILURE() << difference;
   }
   ~Differences() { EXPECT_EQ(differing_, 0) << "of " << compared_ << " positions"; }
+  long Compared() const { return compared_; }
 
  private:
   long compared_ = 0;
   long differing_ = 0;
 };
 
-// Every position of `piles` piles with sizes 0 to `largest`, the last pile
-// counting fastest.
-void ForEachPosition(int piles, int largest, const std::function<void(const Position&)>& check) {
+// Every position of `piles` piles with sizes 0 to `largest` whose first pile
+// lies in [firstLow, firstHigh], the last pile counting fastest; returns how
+// many there were.
+long CheckEveryPosition(int piles, int largest, int firstLow, int firstHigh) {
+  Differences differences;
   Position position{std::to_string(piles), std::vector<int>(piles, 0)};
+  if (piles > 0) position.sizes[0] = firstLow;
   for (;;) {
-    check(position);
+    differences.Check(position);
     int pile = piles - 1;
-    while (pile >= 0 && position.sizes[pile] == largest) position.sizes[pile--] = 0;
-    if (pile < 0) return;
+    while (pile > 0 && position.sizes[pile] == largest) position.sizes[pile--] = 0;
+    if (pile < 0 || (pile == 0 && position.sizes[0] == firstHigh)) return differences.Compared();
     ++position.sizes[pile];
   }
 }
 
-TEST(DifferentialTest, EveryPositionOfUpToFourPilesOfUpToFifteen) {
-  Differences differences;
-  for (int piles = 0; piles <= 4; ++piles) {
-    ForEachPosition(piles, 15, [&](const Position& p) { differences.Check(p); });
-  }
+// The small positions in parts of about equal size, so that they run side by side.
+struct SmallPositions {
+  int piles;
+  int firstLow;
+  int firstHigh;
+};
+
+std::string PartName(const ::testing::TestParamInfo<SmallPositions>& info) {
+  const SmallPositions& part = info.param;
+  return std::to_string(part.piles) + "_piles_first_" + std::to_string(part.firstLow) + "_to_" +
+         std::to_string(part.firstHigh);
 }
 
+class EveryPositionOfUpToFourPilesOfUpToFifteen
+    : public ::testing::TestWithParam<SmallPositions> {};
+
+TEST_P(EveryPositionOfUpToFourPilesOfUpToFifteen, PlaysAsTheReference) {
+  const SmallPositions& part = GetParam();
+  long count = part.piles > 0 ? part.firstHigh - part.firstLow + 1 : 1;
+  for (int pile = 2; pile <= part.piles; ++pile) count *= 16;
+  EXPECT_EQ(CheckEveryPosition(part.piles, 15, part.firstLow, part.firstHigh), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(DifferentialTest, EveryPositionOfUpToFourPilesOfUpToFifteen,
+                         ::testing::Values(SmallPositions{0, 0, 0}, SmallPositions{1, 0, 15},
+                                           SmallPositions{2, 0, 15}, SmallPositions{3, 0, 15},
+                                           SmallPositions{4, 0, 3}, SmallPositions{4, 4, 7},
+                                           SmallPositions{4, 8, 11}, SmallPositions{4, 12, 15}),
+                         PartName);
+
 TEST(DifferentialTest, EveryPositionOfOneOrTwoPilesOfUpToFifty) {
-  Differences differences;
-  for (int piles = 1; piles <= 2; ++piles) {
-    ForEachPosition(piles, 50, [&](const Position& p) { differences.Check(p); });
-  }
+  EXPECT_EQ(CheckEveryPosition(1, 50, 0, 50), 51);
+  EXPECT_EQ(CheckEveryPosition(2, 50, 0, 50), 51 * 51);
 }
 
 TEST(DifferentialTest, RandomPositionsOfUpToFiftyPilesOfUpToFifty) {
