@@ -22,10 +22,10 @@ struct GameState {
   int idleCount;
   Single stopAnswer;
   // The analysis of a position.
-  int parity;                        // exclusive-or of all pile sizes
+  int parity;                       // exclusive-or of all pile sizes
   int pilesWithDigit[kDigitCount];  // piles whose binary digit k (k = 0 lowest) is 1
-  PileTable movePile;                // the pile's own number when it has a winning move, else 0
-  PileTable removeAmount;            // what that move takes; 0 for the other piles
+  PileTable movePile;               // the pile's own number when it has a winning move, else 0
+  PileTable removeAmount;           // what that move takes; 0 for the other piles
   // The move choice from a zero-parity position.
   Single bestRatio;
   int bestPile;

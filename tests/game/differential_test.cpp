@@ -1,12 +1,12 @@
 // The game against its reference rendering, output byte for output byte, on
 // every small position, every position of one or two piles, random large ones
 // and the odd pile counts.
+#include "differential.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "differential.hpp"
 
 namespace korv {
 namespace {
@@ -62,8 +62,8 @@ std::string PartName(const ::testing::TestParamInfo<SmallPositions>& info) {
          std::to_string(part.firstHigh);
 }
 
-class EveryPositionOfUpToFourPilesOfUpToFifteen
-    : public ::testing::TestWithParam<SmallPositions> {};
+class EveryPositionOfUpToFourPilesOfUpToFifteen : public ::testing::TestWithParam<SmallPositions> {
+};
 
 TEST_P(EveryPositionOfUpToFourPilesOfUpToFifteen, PlaysAsTheReference) {
   const SmallPositions& part = GetParam();
@@ -94,11 +94,13 @@ TEST(DifferentialTest, OddPileCountsAndEmptyPiles) {
   const std::vector<int> fortyNine(49, 50);
   const std::vector<int> empty(50, 0);
   const Position positions[] = {
-      {"0", {}},          {"-0", {}},           {"-2", {}},         {"-1E30", {}},
-      {"0.5", {}},        {".999", {}},         {"2.5", {3, 5}},    {"2.5", {1, 1}},
-      {"1.5", {7}},       {"1.5", {0}},         {"3.999", {1, 2, 3}}, {"3", {0, 0, 0}},
-      {"50", empty},      {"50", fifty},        {"49.5", fortyNine},  {"49", fortyNine},
-      {"3", {0, 3, 3}},   {"5", {8, 12, 24, 11, 23}}, {"2", {50, 50}}, {"1", {0}},
+      {"0", {}},         {"-0", {}},           {"-2", {}},
+      {"-1E30", {}},     {"0.5", {}},          {".999", {}},
+      {"2.5", {3, 5}},   {"2.5", {1, 1}},      {"1.5", {7}},
+      {"1.5", {0}},      {"3.999", {1, 2, 3}}, {"3", {0, 0, 0}},
+      {"50", empty},     {"50", fifty},        {"49.5", fortyNine},
+      {"49", fortyNine}, {"3", {0, 3, 3}},     {"5", {8, 12, 24, 11, 23}},
+      {"2", {50, 50}},   {"1", {0}},
   };
   Differences differences;
   for (const Position& position : positions) differences.Check(position);

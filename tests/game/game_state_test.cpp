@@ -28,7 +28,7 @@ TEST(GameStateTest, ACountAsksForTheWholePilesFromOneUpToIt) {
     Single count;
     int piles;
   };
-  const Case cases[] = {{50, 50}, {49.5f, 49}, {2.5f, 2}, {1, 1}, {0.999f, 0},
+  const Case cases[] = {{50, 50}, {49.5f, 49}, {2.5f, 2}, {1, 1},     {0.999f, 0},
                         {0, 0},   {-0.0f, 0},  {-2, 0},   {-1e30f, 0}};
   for (const Case& c : cases) EXPECT_EQ(PilesAskedFor(c.count), c.piles) << c.count;
 }

@@ -66,7 +66,7 @@ TEST(TrialMovesTest, ChoosesTheMoveWithTheLowestReplyRatio) {
     double ratio;
   };
   const Case cases[] = {
-      {{1, 2, 3}, 1, 1, 1.0 / 5},  // equal ratios: the first one
+      {{1, 2, 3}, 1, 1, 1.0 / 5},             // equal ratios: the first one
       {{8, 12, 24, 11, 23}, 2, 1, 1.0 / 77},  // pile 1 leaves three replies, piles 2, 4 and 5 one
       {{1, 1}, 1, 1, 1},
       {{2, 2}, 1, 1, 1.0 / 3},

@@ -25,7 +25,8 @@ std::uint64_t Argument(int argc, char** argv, int index, std::uint64_t otherwise
 
 int main(int argc, char** argv) {
   const std::uint64_t count = Argument(argc, argv, 1, 100000);
-  const auto threads = static_cast<unsigned>(std::max<std::uint64_t>(1, Argument(argc, argv, 2, 4)));
+  const auto threads =
+      static_cast<unsigned>(std::max<std::uint64_t>(1, Argument(argc, argv, 2, 4)));
   const std::uint64_t first = Argument(argc, argv, 3, 1000000);
 
   std::atomic<std::uint64_t> next{0};
