@@ -7,6 +7,8 @@ namespace korv {
 
 void AnalysePosition(GameState& game) {
   const int piles = PilesAskedFor(game.pileCount);
+  game.parity = 0;
+  for (int& count : game.pilesWithDigit) count = 0;
   for (int pile = 1; pile <= piles; ++pile) {
     const int size = game.pileSize[pile];
     game.parity ^= size;
@@ -15,15 +17,14 @@ void AnalysePosition(GameState& game) {
     }
   }
 
+  game.idleCount = 0;
   for (int pile = 1; pile <= piles; ++pile) {
     const int size = game.pileSize[pile];
     const int target = size ^ game.parity;
-    if (target < size) {
-      game.movePile[pile] = pile;
-      game.removeAmount[pile] = size - target;
-    } else {
-      game.idleCount += 1;
-    }
+    const bool moves = target < size;
+    game.movePile[pile] = moves ? pile : 0;
+    game.removeAmount[pile] = moves ? size - target : 0;
+    if (!moves) game.idleCount += 1;
   }
 }
 

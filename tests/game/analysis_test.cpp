@@ -64,5 +64,25 @@ TEST(AnalysisTest, PileCountSelectsThePilesAnalysed) {
   }
 }
 
+// An analysis starts from nothing: nothing of an earlier one stays.
+TEST(AnalysisTest, ASecondAnalysisSeesOnlyItsOwnPosition) {
+  auto game = TypedPosition({3, 5, 6, 50});
+  AnalysePosition(*game);
+  game->pileCount = 3;
+  game->pileSize[1] = 1;
+  game->pileSize[2] = 2;
+  game->pileSize[3] = 3;
+  AnalysePosition(*game);
+  EXPECT_EQ(game->parity, 0);
+  EXPECT_EQ(game->idleCount, 3);
+  for (int pile = 1; pile <= 3; ++pile) {
+    EXPECT_EQ(game->movePile[pile], 0) << pile;
+    EXPECT_EQ(game->removeAmount[pile], 0) << pile;
+  }
+  game->totalMatches = 6;
+  ScoreTrialMoves(*game);  // every trial leaves one reply, as the piles 1, 2 and 3 alone do
+  EXPECT_EQ(game->bestRatio, Store(1.0 / 5));
+}
+
 }  // namespace
 }  // namespace korv
