@@ -3,8 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
+#include "console/console.hpp"
+#include "console/display.hpp"
 #include "game/game.hpp"
+#include "support/memory_system.hpp"
+#include "support/scripted_keyboard.hpp"
 
 namespace korv {
 namespace {
@@ -46,6 +51,26 @@ void BM_ScoreTrialMoves(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScoreTrialMoves)->Unit(benchmark::kMicrosecond);
+
+// The whole turn of that position with both standard streams redirected to
+// memory: the questions and answers, the analysis, the move choice and its
+// line, and the stop question answered 0.
+void BM_WorstTurn(benchmark::State& state) {
+  std::string input = "50\r";
+  for (int pile = 1; pile <= 50; ++pile) input += "50\r";
+  input += "0\r";
+  for (auto _ : state) {
+    MemoryDisplay display;
+    testing::ScriptedKeyboard keyboard;
+    testing::MemorySystem system(input, false, false);
+    Console console(display, keyboard, system);
+    StartConsole(console);
+    auto game = std::make_unique<GameState>();
+    RunTurn(*game, console);
+    benchmark::DoNotOptimize(system.output.data());
+  }
+}
+BENCHMARK(BM_WorstTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korv
