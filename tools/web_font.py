@@ -38,6 +38,7 @@ def main():
     options.layout_features = []
     options.name_IDs = [0, 1, 2, 4, 5, 6, 13]  # keeps the copyright and licence
     options.notdef_outline = True
+    options.drop_tables += ["FFTM"]  # a font editor's time stamps
     font_object = subset.load_font(font, options)
     missing = sorted(p for p in points if p not in font_object.getBestCmap())
     if missing:
