@@ -22,7 +22,11 @@
     exitStatus: null,
     beeps: 0,
     tones: 0,
-    firstPromptAt: null,
+    firstPromptAt: null,      // the first prompt in the screen's text
+    firstPromptShownAt: null, // and drawn
+    keyDownAt: null,          // the last key pressed in the terminal
+    renderedAt: null,         // the last drawing of the terminal
+    waitingForKeys: false,
     screenUpdates: 0,
     output: '',
     screen() { return screenText.textContent; },
@@ -127,6 +131,15 @@
       }
       return true;
     });
+    t.onRender(() => {
+      report.renderedAt = performance.now();
+      if (report.firstPromptAt !== null && report.firstPromptShownAt === null) {
+        report.firstPromptShownAt = report.renderedAt;
+      }
+    });
+    document.getElementById('terminal').addEventListener('keydown', (event) => {
+      report.keyDownAt = event.timeStamp;
+    }, true);
     t.onData((data) => {
       lastKeyAt = performance.now();
       keys.push(new TextEncoder().encode(data));
@@ -153,6 +166,7 @@
       const waiter = this.waiter;
       if (!waiter) return;
       this.waiter = null;
+      report.waitingForKeys = false;
       if (waiter.timer) clearTimeout(waiter.timer);
       waiter.done();
     },
@@ -172,7 +186,13 @@
       return out;
     },
     wait(ms, done) {
-      this.waiter = { done, timer: ms >= 0 ? setTimeout(() => { this.waiter = null; done(); }, ms) : 0 };
+      const timeUp = () => {
+        this.waiter = null;
+        report.waitingForKeys = false;
+        done();
+      };
+      this.waiter = { done, timer: ms >= 0 ? setTimeout(timeUp, ms) : 0 };
+      report.waitingForKeys = ms < 0;
     },
     discard() { this.chunks = []; this.held = 0; },
     reset() { this.discard(); this.isClosed = false; this.waiter = null; },
