@@ -80,7 +80,10 @@
     await document.fonts.load('16px "Korv Mono"');
     // As large as fits the window, in whole pixels, between 12 and 20.
     const box = document.getElementById('terminal-box');
-    const room = Math.min(window.innerWidth, document.documentElement.clientWidth || Infinity) - 48;
+    const main = document.querySelector('main');
+    const padding = parseFloat(getComputedStyle(main).paddingLeft) * 2;
+    // The room inside the page's column, less the box's padding and border.
+    const room = main.clientWidth - padding - 16;
     const probe = document.createElement('span');
     probe.style.cssText = 'font: 100px "Korv Mono"; position: absolute; visibility: hidden;';
     probe.textContent = 'M'.repeat(10);

@@ -41,8 +41,8 @@ export function launch() {
 
 // A new page on the served folder, its run started: resolves once korv asks
 // for the number of piles. requests collects every URL the page asks for.
-export async function openPage(browser, base, requests = []) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 760 }, deviceScaleFactor: 1 });
+export async function openPage(browser, base, requests = [], viewport = { width: 1100, height: 760 }) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
   const page = await context.newPage();
   page.on('request', (request) => requests.push(request.url()));
   page.errors = [];
