@@ -207,13 +207,21 @@ describe('what a screen reader gets', () => {
 });
 
 describe('the colours', () => {
-  // Exact colours of a row's pixels: the background black everywhere around
-  // the glyphs, and the glyphs' full cover in the text colour.
+  // Exact colours of a row's pixels: the background black around the glyphs,
+  // the glyphs' full cover in the text colour, and every other pixel a blend
+  // of the two (the glyphs' smoothed edges), so no other colour is there.
   function assertColours(image, text) {
     const counts = colourCounts(image);
     const total = image.width * image.height;
     assert.ok(counts.get('000000') > total / 2, 'the background is 000000');
-    assert.ok((counts.get(text) || 0) >= 20, `the text is ${text}: ${[...counts].slice(0, 8)}`);
+    assert.ok((counts.get(text) || 0) >= 20, `the text is ${text}`);
+    const full = [0, 2, 4].map((at) => parseInt(text.slice(at, at + 2), 16));
+    for (const [colour] of counts) {
+      const channels = [0, 2, 4].map((at) => parseInt(colour.slice(at, at + 2), 16));
+      const cover = channels[0] / full[0];
+      const blend = full.every((value, c) => Math.abs(channels[c] - cover * value) <= 2);
+      assert.ok(blend, `${colour} is no blend of 000000 and ${text}`);
+    }
   }
 
   test('black background, white questions, yellow advice', async () => {
