@@ -29,6 +29,7 @@
     waitingForKeys: false,
     screenUpdates: 0,
     output: '',
+    error: null,
     screen() { return screenText.textContent; },
   };
   window.korvPage = report;
@@ -94,7 +95,7 @@
   }
 
   let term = null;
-  let lastKeyAt = -Infinity;
+  let lastKeyAt = -Infinity;  // when the terminal last sent key bytes
 
   function makeTerminal(size) {
     const t = new Terminal({
@@ -263,37 +264,52 @@
     keys.reset();
     term.reset();
     shownRows = new Array(kRows).fill('');
+    screenText.textContent = '';
     term.focus();
-    const compiled = await compiledModule;
-    const instance = await createKorv({
-      korvPage: pageBridge,
-      instantiateWasm(imports, ready) {
-        WebAssembly.instantiate(compiled, imports).then((made) => ready(made, compiled));
-        return {};
-      },
-      print: (text) => { report.output += text + '\n'; },
-      printErr: (text) => console.warn(text),
-    });
-    let status;
+    let loaded = false;
+    let status = null;
     try {
+      const compiled = await compiledModule;
+      const instance = await createKorv({
+        korvPage: pageBridge,
+        instantiateWasm(imports, ready) {
+          WebAssembly.instantiate(compiled, imports).then((made) => ready(made, compiled));
+          return {};
+        },
+        print: (text) => { report.output += text + '\n'; },
+        printErr: (text) => console.warn(text),
+      });
+      loaded = true;
       status = await instance.ccall('korv_run', 'number', [], [], { async: true });
     } catch (error) {
       console.error(error);
-      status = null;
+      report.error = String(error);
     }
-    endRun(status);
+    endRun(status, loaded);
   }
 
-  function endRun(status) {
+  function endRun(status, loaded) {
     report.ended = true;
     report.exitStatus = status;
     keys.close();
-    statusLine.textContent = status === null
-      ? 'korv stopped on an error of the page. Start again to play on.'
-      : 'korv has ended. Start again to play on.';
+    if (!loaded) {
+      statusLine.textContent = 'korv could not be loaded. The page needs a web server: ' +
+        'python3 -m http.server in its folder serves it.';
+    } else if (status === null) {
+      statusLine.textContent = 'korv stopped on an error of the page. Start again to play on.';
+    } else {
+      statusLine.textContent = 'korv has ended. Start again to play on.';
+    }
     restartButton.hidden = false;
     restartButton.focus();
   }
+
+  // Ctrl-W closes the window in most browsers: a run that was played asks first.
+  window.addEventListener('beforeunload', (event) => {
+    if (report.ended || lastKeyAt < 0) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   restartButton.addEventListener('click', () => { startRun(); });
 

@@ -114,6 +114,8 @@ describe('the line editor keys', () => {
     [['End', 'Backspace'], '4'],
     [[' ', '5', '6', 'Control+ArrowLeft', '7'], '4 76'],  // a word left, then overwrite
     [['Tab', '8'], '4 7     8'],         // blanks to the next multiple of 8, over the 6
+    [['Home', 'Control+ArrowRight', '1'], '4 1     8'],  // a word right
+    [['ArrowLeft', 'ArrowLeft', '2'], '421     8'],
     [['Escape'], ''],                    // the whole line erased
   ];
   test('edit the answer on the screen as typed', async () => {
@@ -143,13 +145,17 @@ describe('the line editor keys', () => {
     await page.context().close();
   });
 
-  test('Ctrl-T shows the function-key line and hides it again', async () => {
+  test('Ctrl-T shows the function-key line and hides it again, as does the page\'s button', async () => {
     const page = await openPage(browser, base);
+    const labels = Array.from({ length: 10 }, (_, i) => String(i + 1).padEnd(8)).join('').trimEnd();
     await press(page, 'Control+t');
     const shown = await waitForScreen(page, (s) => s.split('\n').length === 25);
-    assert.equal(shown.split('\n')[24], Array.from({ length: 10 }, (_, i) => String(i + 1).padEnd(8)).join('').trimEnd());
+    assert.equal(shown.split('\n')[24], labels);
     await press(page, 'Control+t');
     await waitForScreen(page, (s) => s.split('\n').length === 1);
+    await page.click('button[data-send="20"]');
+    await waitForScreen(page, (s) => s.split('\n')[24] === labels);
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal') !== null), true);
     await page.context().close();
   });
 
@@ -157,6 +163,19 @@ describe('the line editor keys', () => {
     const page = await openPage(browser, base);
     await press(page, 'Control+w');
     await waitForScreen(page, (s) => s.startsWith('Piles: ? \u21a8'));
+    // Drawn in the page's own font, which has the PC's symbols.
+    const font = await page.evaluate(() => {
+      const context = document.createElement('canvas').getContext('2d');
+      context.font = '20px "Korv Mono"';
+      return {
+        loaded: [...document.fonts].some((face) => face.family.replace(/"/g, '') === 'Korv Mono' &&
+                                                   face.status === 'loaded'),
+        symbols: context.measureText('\u21a8\u2592\u2554\u263a').width,
+        letters: context.measureText('MMMM').width,
+      };
+    });
+    assert.equal(font.loaded, true);
+    assert.equal(font.symbols, font.letters);
     const before = await page.evaluate(() => ({ beeps: window.korvPage.beeps, tones: window.korvPage.tones }));
     await press(page, 'ArrowUp');
     await page.waitForFunction((n) => window.korvPage.beeps === n + 1, before.beeps);
@@ -171,6 +190,16 @@ describe('the line editor keys', () => {
 });
 
 describe('the end of a run', () => {
+  test('a page that cannot load korv says so', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.route('**/korv.wasm', (route) => route.abort());
+    await page.goto(base);
+    await page.waitForFunction(() => window.korvPage.ended);
+    assert.match(await page.textContent('#status'), /could not be loaded/);
+    await context.close();
+  });
+
   test('Ctrl-C: *Break* after the typed text, the key wait, then a new run', async () => {
     const page = await openPage(browser, base);
     await page.keyboard.type('12');
