@@ -8,7 +8,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { launch, openPage, serve, stop, waitForScreen, waitUntilIdle, webDir } from '../tests/web/harness.mjs';
+import {
+  answer, launch, openPage, serve, stop, waitForScreen, waitUntilIdle, webDir,
+} from '../tests/web/harness.mjs';
 
 const runs = Number(process.argv[2] || 15);
 const median = (values) => {
@@ -37,6 +39,7 @@ const shown = [];
 const keyMs = [];
 const keyFrames = [];
 const keyText = [];
+const heavy = [];
 try {
   for (let run = 0; run < runs; run += 1) {
     const page = await openPage(browser, base);
@@ -80,6 +83,24 @@ try {
     }
     await page.context().close();
   }
+  // The heaviest turn: 50 piles of 50 matches, zero parity, so the move
+  // choice tries every move; from the last Enter to the advice drawn.
+  for (let run = 0; run < 3; run += 1) {
+    const page = await openPage(browser, base);
+    await answer(page, '50');
+    for (let pile = 1; pile < 50; pile += 1) {
+      await waitUntilIdle(page);
+      await answer(page, '50');
+    }
+    await waitUntilIdle(page);
+    await page.keyboard.type('50');
+    await waitUntilIdle(page);
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, (s) => s.includes('Press 1 to stop?'), 60000);
+    await page.waitForFunction(() => window.korvPage.renderedAt > window.korvPage.keyDownAt);
+    heavy.push(await page.evaluate(() => window.korvPage.renderedAt - window.korvPage.keyDownAt));
+    await page.context().close();
+  }
 } finally {
   await browser.close();
   await stop(server);
@@ -92,5 +113,7 @@ console.log(`typed key to its drawing:        median ${fixed(median(keyMs))} ms,
             `at most ${fixed(Math.max(...keyMs))} (${keyMs.length} keys)`);
 console.log(`typed key to the screen text:    median ${fixed(median(keyText))} ms, ` +
             `at most ${fixed(Math.max(...keyText))}`);
+console.log(`the turn of 50 piles of 50:      median ${fixed(median(heavy))} ms, ` +
+            `${fixed(Math.min(...heavy))} to ${fixed(Math.max(...heavy))}`);
 console.log(`animation frames begun from the key to its drawing: median ${median(keyFrames)}, ` +
             `at most ${Math.max(...keyFrames)}`);
