@@ -106,6 +106,7 @@
       lineHeight: 1,
       letterSpacing: 0,
       scrollback: 0,
+      // The terminal's own cursor, which "CSI 0 q" asks for, is the PC's.
       cursorStyle: 'underline',
       cursorBlink: true,
       cursorInactiveStyle: 'underline',
@@ -113,15 +114,6 @@
       minimumContrastRatio: 1,
       allowProposedApi: false,
       theme: { background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa' },
-    });
-    // The terminal's own cursor shape (the one "CSI 0 q" asks for) is the
-    // PC's: a blinking underline.
-    t.parser.registerCsiHandler({ intermediates: ' ', final: 'q' }, (params) => {
-      const shape = typeof params[0] === 'number' ? params[0] : 0;
-      if (shape !== 0) return false;
-      t.options.cursorStyle = 'underline';
-      t.options.cursorBlink = true;
-      return true;
     });
     t.open(document.getElementById('terminal'));
     // F6 leaves the terminal for the page (korv does nothing on F6).
