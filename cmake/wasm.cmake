@@ -14,6 +14,12 @@ endif()
 
 set(KORV_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 
+# The terminal edition has no terminal here.
+set_target_properties(korv korv_tty korv_posix PROPERTIES EXCLUDE_FROM_ALL ON)
+# Emscripten's optimizer, run at link time, finds Debian's acorn only by
+# NODE_PATH; the preset sets it too, this keeps a build without the preset.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
 # The module: korv_run for each run, its key waits through Asyncify, so that a
 # read of the keyboard gives the page its event loop back until a key comes.
 set(korv_web_library ${CMAKE_SOURCE_DIR}/src/app/web/korv_library.js)
