@@ -95,7 +95,8 @@
   }
 
   let term = null;
-  let lastKeyAt = -Infinity;  // when the terminal last sent key bytes
+  let played = false;        // the terminal has sent key bytes in this run
+  let typedSinceText = false; // and did so since the screen's text was last updated
 
   function makeTerminal(size) {
     const t = new Terminal({
@@ -137,7 +138,8 @@
       report.keyDownAt = event.timeStamp;
     }, true);
     t.onData((data) => {
-      lastKeyAt = performance.now();
+      played = true;
+      typedSinceText = true;
       keys.push(new TextEncoder().encode(data));
     });
     t.onBinary((data) => {
@@ -225,7 +227,8 @@
     // What a key just typed echoes on the cursor's row the screen reader
     // says itself; everything else is announced.
     const cursorRow = term.buffer.active.cursorY;
-    const echo = changed.length === 1 && changed[0] === cursorRow && performance.now() - lastKeyAt < 150;
+    const echo = changed.length === 1 && changed[0] === cursorRow && typedSinceText;
+    typedSinceText = false;
     if (echo) return;
     const text = changed.map((row) => rows[row]).filter((line) => line.trim() !== '').join('\n');
     if (text) announcer.textContent = text;
@@ -254,6 +257,7 @@
     restartButton.hidden = true;
     statusLine.textContent = 'korv is running.';
     keys.reset();
+    played = false;
     term.reset();
     shownRows = new Array(kRows).fill('');
     screenText.textContent = '';
@@ -298,7 +302,7 @@
 
   // Ctrl-W closes the window in most browsers: a run that was played asks first.
   window.addEventListener('beforeunload', (event) => {
-    if (report.ended || lastKeyAt < 0) return;
+    if (report.ended || !played) return;
     event.preventDefault();
     event.returnValue = '';
   });

@@ -226,7 +226,14 @@ describe('the end of a run', () => {
 describe('what a screen reader gets', () => {
   test('the screen as text, and the new question in the live region', async () => {
     const page = await openPage(browser, base);
-    await answer(page, '2');
+    const announced = () => page.textContent('#announce');
+    await page.waitForFunction(() => document.getElementById('announce').textContent === 'Piles: ?');
+    // The echo of a typed key is left to the screen reader's own echo.
+    await page.keyboard.type('2');
+    await waitForScreen(page, (s) => s === 'Piles: ? 2');
+    await waitUntilIdle(page);
+    assert.equal(await announced(), 'Piles: ?');
+    await page.keyboard.press('Enter');
     await waitForScreen(page, (s) => s.includes('How many matches, pile 1 should have?'));
     await page.waitForFunction(
       () => document.getElementById('announce').textContent.includes('How many matches, pile 1 should have?'));
