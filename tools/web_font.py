@@ -36,7 +36,7 @@ def main():
     options = subset.Options()
     options.flavor = "woff2"
     options.layout_features = []
-    options.name_IDs = [0, 1, 2, 4, 5, 6, 13]  # keeps the copyright and licence
+    options.name_IDs = [0, 1, 2, 4, 5, 6, 13, 14]  # keeps the copyright and the licence
     options.notdef_outline = True
     options.drop_tables += ["FFTM"]  # a font editor's time stamps
     font_object = subset.load_font(font, options)
