@@ -17,6 +17,8 @@ const { chromium } = createRequire(path.join(nodeModules, 'index.js'))('playwrig
 export async function serve(dir = webDir) {
   const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
                                    '--directory', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
+  // However this process ends, the server ends with it.
+  process.on('exit', () => server.kill('SIGTERM'));
   let seen = '';
   for await (const chunk of server.stdout) {
     seen += chunk;
