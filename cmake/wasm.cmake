@@ -5,7 +5,8 @@
 # itself and is skipped where Emscripten or Chromium is missing.
 
 if(NOT EMSCRIPTEN)
-  if(KORV_TESTS)
+  # The sanitizers have nothing to check in the page: its test runs in the plain build.
+  if(KORV_TESTS AND NOT KORV_SANITIZE)
     add_test(NAME web_page COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run)
     set_tests_properties(web_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON)
   endif()
