@@ -3,8 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
+#include "console/console.hpp"
+#include "console/display.hpp"
 #include "game/game.hpp"
+#include "support/memory_system.hpp"
+#include "support/scripted_keyboard.hpp"
 
 namespace korv {
 namespace {
@@ -12,44 +17,60 @@ namespace {
 std::unique_ptr<GameState> LargestZeroParityPosition() {
   auto game = std::make_unique<GameState>();
   ResetState(*game);
-  game->PileCount = 50;
+  game->pileCount = 50;
   for (int pile = 1; pile <= 50; ++pile) {
-    game->PileSize[pile] = 50;
-    game->WorkSize[pile] = 50;
-    game->TotalMatches += 50;
+    game->pileSize[pile] = 50;
+    game->totalMatches += 50;
   }
   return game;
 }
 
-// One turn's analysis of the typed position and its idle count. The sums the
-// analysis accumulates onto start from 0, as after the turn's reset.
+// One turn's analysis of the typed position. Each pass starts from the
+// position as the turn types it in.
 void BM_TurnAnalysis(benchmark::State& state) {
-  auto game = LargestZeroParityPosition();
-  for (auto _ : state) {
-    for (int pile = 1; pile <= 50; ++pile) {
-      game->TargetSize[pile] = 0;
-      game->RebuiltSize[pile] = 0;
-    }
-    game->IdleCount = 0;
-    AnalysePosition(*game, game->PileSize, false);
-    CountWinningMoves(*game);
-    benchmark::DoNotOptimize(game->IdleCount);
-  }
-}
-BENCHMARK(BM_TurnAnalysis);
-
-// The move choice: 2500 trial positions, each analysed afresh. Each pass
-// starts from the position as the turn hands it over.
-void BM_ScoreTrialMoves(benchmark::State& state) {
   const auto typed = LargestZeroParityPosition();
   auto game = std::make_unique<GameState>();
   for (auto _ : state) {
     *game = *typed;
-    ScoreTrialMoves(*game);
-    benchmark::DoNotOptimize(game->BestPile);
+    AnalysePosition(*game);
+    benchmark::DoNotOptimize(game->idleCount);
   }
 }
-BENCHMARK(BM_ScoreTrialMoves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnAnalysis);
+
+// The move choice: 2500 trial moves scored. Each pass starts from the
+// analysed position as the turn hands it over.
+void BM_ScoreTrialMoves(benchmark::State& state) {
+  auto analysed = LargestZeroParityPosition();
+  AnalysePosition(*analysed);
+  auto game = std::make_unique<GameState>();
+  for (auto _ : state) {
+    *game = *analysed;
+    ScoreTrialMoves(*game);
+    benchmark::DoNotOptimize(game->bestPile);
+  }
+}
+BENCHMARK(BM_ScoreTrialMoves)->Unit(benchmark::kMicrosecond);
+
+// The whole turn of that position with both standard streams redirected to
+// memory: the questions and answers, the analysis, the move choice and its
+// line, and the stop question answered 0.
+void BM_WorstTurn(benchmark::State& state) {
+  std::string input = "50\r";
+  for (int pile = 1; pile <= 50; ++pile) input += "50\r";
+  input += "0\r";
+  for (auto _ : state) {
+    MemoryDisplay display;
+    testing::ScriptedKeyboard keyboard;
+    testing::MemorySystem system(input, false, false);
+    Console console(display, keyboard, system);
+    StartConsole(console);
+    auto game = std::make_unique<GameState>();
+    RunTurn(*game, console);
+    benchmark::DoNotOptimize(system.output.data());
+  }
+}
+BENCHMARK(BM_WorstTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korv

@@ -97,7 +97,8 @@ int DigitCount(std::uint32_t value) {
 // Callers pass finite values: no computation of the system makes an infinity
 // or a NaN (such a pattern is read as if its exponent field were finite).
 std::string FormatNumber(Single value) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  // The builtin, not std::bit_cast: the WebAssembly toolchain's library lacks it.
+  const std::uint32_t bits = __builtin_bit_cast(std::uint32_t, value);
   const bool negative = (bits >> 31) != 0;
   const int exponentField = static_cast<int>((bits >> 23) & 0xFF);
   std::uint32_t m = bits & 0x7FFFFF;

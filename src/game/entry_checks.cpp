@@ -11,8 +11,8 @@ const char* CheckPileCount(Single value) {
   return nullptr;
 }
 
-// Other sizes would never end their digit split (negative ones and fractions
-// below 1.5) or would reach past the amount tables of the move choice.
+// The game counts matches in whole numbers, and its binary digits and pile
+// tables are made for sizes up to 50.
 const char* CheckPileSize(Single value) {
   if (value < 0 || value > 50 || std::floor(value) != value) return "A pile holds 0 to 50 matches";
   return nullptr;

@@ -8,20 +8,17 @@
 
 namespace korv {
 
-// Fills the digit, parity and target tables and MovePile for piles 1 to PileCount,
-// reading sizes[j]; with skipEmpty the piles of size 0 take no part in any step.
-void AnalysePosition(GameState& game, const PileTable& sizes, bool skipEmpty);
+// Finds the parity of the typed position, how many piles hold each binary
+// digit, and every winning move: movePile and removeAmount for every pile,
+// and in idleCount the piles that offer none.
+void AnalysePosition(GameState& game);
 
-// Sets RemoveAmount for piles 1 to PileCount from the analysis and counts in
-// IdleCount the piles that offer no move; prints nothing.
-void CountWinningMoves(GameState& game);
+// Prints a line for every winning move that AnalysePosition found.
+void ReportWinningMoves(const GameState& game, Console& console);
 
-// Prints a line for every winning move of the typed position and counts IdleCount.
-void ReportWinningMoves(GameState& game, Console& console);
-
-// Analyses every single-pile move of the position and keeps the one with the
-// lowest reply ratio in BestPile and BestAmount; prints nothing. WorkSize is
-// PileSize again on return.
+// Scores every single-pile move of the analysed position by the opponent's
+// replies per match left, and keeps the one with the lowest ratio in bestPile,
+// bestAmount and bestRatio; prints nothing.
 void ScoreTrialMoves(GameState& game);
 
 // Tries every single-pile move of a zero-parity position and prints the one
@@ -30,7 +27,7 @@ void ChooseZeroParityMove(GameState& game, Console& console);
 
 // The entry checks of the position: the message of a refusal, or nullptr.
 // A pile count above 50 leaves the tables; a pile size must be a whole number
-// of at most 50 so that its digit split ends and its trial moves fit the tables.
+// from 0 to 50, which is what the game's arithmetic is made for.
 const char* CheckPileCount(Single value);
 const char* CheckPileSize(Single value);
 

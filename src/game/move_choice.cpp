@@ -7,9 +7,9 @@ namespace korv {
 void ChooseZeroParityMove(GameState& game, Console& console) {
   ScoreTrialMoves(game);
   PrintText(console, " From pile ", false);
-  PrintNumber(console, game.BestPile);
+  PrintNumber(console, static_cast<Single>(game.bestPile));
   PrintText(console, " remove ", false);
-  PrintNumber(console, game.BestAmount);
+  PrintNumber(console, static_cast<Single>(game.bestAmount));
   PrintText(console, " matches. ----I'm losing.....", true);
 }
 

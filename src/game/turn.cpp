@@ -8,28 +8,27 @@ void RunTurn(GameState& game, Console& console) {
   ResetState(game);
   ClearScreen(console);
 
-  game.PileCount = InputNumber(console, "Piles: ", CheckPileCount);
-  const Single pileLimit = game.PileCount;
-  for (Single pile = 1; pile <= pileLimit; pile = Store(pile + 1.0)) {
-    const std::int16_t row = ToIndex(pile);
+  game.pileCount = InputNumber(console, "Piles: ", CheckPileCount);
+  const int piles = PilesAskedFor(game.pileCount);
+  for (int pile = 1; pile <= piles; ++pile) {
     // The number brings its own blanks before and after it.
     PrintText(console, "How many matches, pile", false);
-    PrintNumber(console, pile);
+    PrintNumber(console, static_cast<Single>(pile));
     PrintText(console, "should have?", true);
-    game.PileSize[row] = InputNumber(console, "", CheckPileSize);
-    game.WorkSize[row] = game.PileSize[row];
-    game.TotalMatches = Store(Working{game.TotalMatches} + game.PileSize[row]);
+    // The check admits whole sizes from 0 to 50 only, so the conversion is exact.
+    game.pileSize[pile] = static_cast<int>(InputNumber(console, "", CheckPileSize));
+    game.totalMatches += game.pileSize[pile];
   }
 
   ClearScreen(console);
-  AnalysePosition(game, game.PileSize, false);
+  AnalysePosition(game);
   ReportWinningMoves(game, console);
-  if (game.IdleCount == game.PileCount) ChooseZeroParityMove(game, console);
+  if (static_cast<Single>(game.idleCount) == game.pileCount) ChooseZeroParityMove(game, console);
   PrintText(console, "", true);
   PrintText(console, "", true);
 
-  game.StopAnswer = InputNumber(console, "Press 1 to stop");
-  if (game.StopAnswer == 1) EndProgram();
+  game.stopAnswer = InputNumber(console, "Press 1 to stop");
+  if (game.stopAnswer == 1) EndProgram();
 }
 
 }  // namespace korv

@@ -4,17 +4,15 @@ namespace korv {
 
 // Colour 14 is set for every pile, also the idle ones, so that everything after
 // the first pile is shown in it.
-void ReportWinningMoves(GameState& game, Console& console) {
-  CountWinningMoves(game);
-  const Single pileLimit = game.PileCount;
-  for (Single pile = 1; pile <= pileLimit; pile = Store(pile + 1.0)) {
-    const std::int16_t row = ToIndex(pile);
+void ReportWinningMoves(const GameState& game, Console& console) {
+  const int piles = PilesAskedFor(game.pileCount);
+  for (int pile = 1; pile <= piles; ++pile) {
     SetColor(console, 14, 0);
-    if (game.MovePile[row] == 0 && game.RemoveAmount[row] == 0) continue;
+    if (game.movePile[pile] == 0) continue;
     PrintText(console, "From pile ", false);
-    PrintNumber(console, game.MovePile[row]);
+    PrintNumber(console, static_cast<Single>(game.movePile[pile]));
     PrintText(console, " remove ", false);
-    PrintNumber(console, game.RemoveAmount[row]);
+    PrintNumber(console, static_cast<Single>(game.removeAmount[pile]));
     PrintText(console, " matches. ----I'm winning.....", true);
   }
 }

@@ -107,7 +107,8 @@ inline Working Power(Working base, Working exponent, const Here& where = Here::c
   if (base == 2 && exponent >= -1022 && exponent <= 1023) {
     const auto whole = static_cast<std::int32_t>(exponent);
     if (whole == exponent) {
-      return std::bit_cast<Working>(static_cast<std::uint64_t>(whole + 1023) << 52);
+      // The builtin, not std::bit_cast: the WebAssembly toolchain's library lacks it.
+      return __builtin_bit_cast(Working, static_cast<std::uint64_t>(whole + 1023) << 52);
     }
   }
   return detail::GeneralPower(base, exponent, where);

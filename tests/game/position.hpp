@@ -1,38 +1,44 @@
-// A typed position set up as the turn leaves it before the analysis: sizes in
-// PileSize and WorkSize, their sum in TotalMatches.
+// A typed position set up as the turn leaves it before the analysis: the sizes
+// in pileSize and their sum in totalMatches.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "game/game_state.hpp"
 
 namespace korv::testing {
 
-inline std::unique_ptr<GameState> TypedPosition(std::initializer_list<Single> sizes,
-                                                Single pileCount) {
+inline std::unique_ptr<GameState> TypedPosition(const std::vector<int>& sizes, Single pileCount) {
   auto game = std::make_unique<GameState>();
   ResetState(*game);
-  game->PileCount = pileCount;
+  game->pileCount = pileCount;
   int pile = 1;
-  for (const Single size : sizes) {
-    game->PileSize[pile] = size;
-    game->WorkSize[pile] = size;
-    game->TotalMatches += size;
-    ++pile;
+  for (const int size : sizes) {
+    game->pileSize[pile++] = size;
+    game->totalMatches += size;
   }
   return game;
 }
 
-inline std::unique_ptr<GameState> TypedPosition(std::initializer_list<Single> sizes) {
+inline std::unique_ptr<GameState> TypedPosition(const std::vector<int>& sizes) {
   return TypedPosition(sizes, static_cast<Single>(sizes.size()));
 }
 
-// The position's parity by whole-number arithmetic, independent of the tables.
-inline int Parity(const GameState& game, int pileCount) {
-  int parity = 0;
-  for (int pile = 1; pile <= pileCount; ++pile) parity ^= static_cast<int>(game.WorkSize[pile]);
-  return parity;
+// The moves of a position, found by trying each one: for every pile, the
+// amount that leaves the whole position with parity 0, or 0 when none does.
+inline std::vector<int> ZeroingAmounts(const std::vector<int>& sizes) {
+  std::vector<int> amounts(sizes.size(), 0);
+  for (std::size_t pile = 0; pile < sizes.size(); ++pile) {
+    for (int amount = 1; amount <= sizes[pile]; ++amount) {
+      int parity = 0;
+      for (std::size_t other = 0; other < sizes.size(); ++other) {
+        parity ^= other == pile ? sizes[other] - amount : sizes[other];
+      }
+      if (parity == 0) amounts[pile] = amount;
+    }
+  }
+  return amounts;
 }
 
 }  // namespace korv::testing

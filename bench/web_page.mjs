@@ -1,0 +1,119 @@
+// The browser edition's speed and weight, in headless Chromium:
+//   node bench/web_page.mjs [runs]      (after cmake --build --preset wasm)
+// the bytes of the static folder with gzip; the time from navigation to the
+// first prompt in the screen-reader text and drawn; and how long a typed key
+// takes to be drawn, in milliseconds and in animation frames. Medians of the
+// runs, each in a fresh browser context (nothing cached).
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import {
+  answer, launch, openPage, serve, stop, waitForScreen, waitUntilIdle, webDir,
+} from '../tests/web/harness.mjs';
+
+const runs = Number(process.argv[2] || 15);
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const fixed = (value) => value.toFixed(1);
+
+let total = 0;
+let totalGzip = 0;
+console.log('file                 bytes    gzip');
+for (const name of fs.readdirSync(webDir).sort()) {
+  const bytes = fs.readFileSync(path.join(webDir, name));
+  const gzip = zlib.gzipSync(bytes, { level: 9 }).length;
+  total += bytes.length;
+  totalGzip += gzip;
+  console.log(`${name.padEnd(18)} ${String(bytes.length).padStart(7)} ${String(gzip).padStart(7)}`);
+}
+console.log(`${'all'.padEnd(18)} ${String(total).padStart(7)} ${String(totalGzip).padStart(7)}`);
+
+const { server, base } = await serve();
+const browser = await launch();
+const prompt = [];
+const shown = [];
+const keyMs = [];
+const keyFrames = [];
+const keyText = [];
+const heavy = [];
+try {
+  for (let run = 0; run < runs; run += 1) {
+    const page = await openPage(browser, base);
+    await page.waitForFunction(() => window.korvPage.firstPromptShownAt !== null);
+    const times = await page.evaluate(() => window.korvPage);
+    prompt.push(times.firstPromptAt);
+    shown.push(times.firstPromptShownAt);
+    // Count the animation frames; note the count at each key press and at
+    // each drawing of the terminal's rows that follows it.
+    await page.evaluate(() => {
+      window.frames_ = 0;
+      const count = () => { window.frames_ += 1; requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+      document.getElementById('terminal').addEventListener('keydown', () => {
+        window.keyFrame_ = window.frames_;
+        window.drawnFrame_ = null;
+        window.textAt_ = null;
+      }, true);
+      new MutationObserver(() => {
+        if (window.textAt_ === null) window.textAt_ = performance.now();
+      }).observe(document.getElementById('screen-text'), { childList: true, subtree: true, characterData: true });
+      new MutationObserver(() => {
+        if (window.drawnFrame_ === null) window.drawnFrame_ = window.frames_;
+      }).observe(document.querySelector('#terminal .xterm-rows'),
+                 { childList: true, subtree: true, characterData: true });
+    });
+    for (const key of ['1', '2', '3', '4', '5', '6', '7', '8']) {
+      await waitUntilIdle(page);
+      await page.keyboard.press(key);
+      await waitForScreen(page, (s) => s.split('\n')[0].endsWith(key));
+      await page.waitForFunction(() => window.korvPage.renderedAt > window.korvPage.keyDownAt &&
+                                       window.drawnFrame_ !== null && window.textAt_ !== null);
+      const after = await page.evaluate(() => ({
+        ms: window.korvPage.renderedAt - window.korvPage.keyDownAt,
+        frames: window.drawnFrame_ - window.keyFrame_,
+        text: window.textAt_ - window.korvPage.keyDownAt,
+      }));
+      keyMs.push(after.ms);
+      keyFrames.push(after.frames);
+      keyText.push(after.text);
+    }
+    await page.context().close();
+  }
+  // The heaviest turn: 50 piles of 50 matches, zero parity, so the move
+  // choice tries every move; from the last Enter to the advice drawn.
+  for (let run = 0; run < 3; run += 1) {
+    const page = await openPage(browser, base);
+    await answer(page, '50');
+    for (let pile = 1; pile < 50; pile += 1) {
+      await waitUntilIdle(page);
+      await answer(page, '50');
+    }
+    await waitUntilIdle(page);
+    await page.keyboard.type('50');
+    await waitUntilIdle(page);
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, (s) => s.includes('Press 1 to stop?'), 60000);
+    await page.waitForFunction(() => window.korvPage.renderedAt > window.korvPage.keyDownAt);
+    heavy.push(await page.evaluate(() => window.korvPage.renderedAt - window.korvPage.keyDownAt));
+    await page.context().close();
+  }
+} finally {
+  await browser.close();
+  await stop(server);
+}
+console.log(`first prompt in the screen text: median ${fixed(median(prompt))} ms, ` +
+            `${fixed(Math.min(...prompt))} to ${fixed(Math.max(...prompt))} (${runs} loads)`);
+console.log(`first prompt drawn:              median ${fixed(median(shown))} ms, ` +
+            `${fixed(Math.min(...shown))} to ${fixed(Math.max(...shown))}`);
+console.log(`typed key to its drawing:        median ${fixed(median(keyMs))} ms, ` +
+            `at most ${fixed(Math.max(...keyMs))} (${keyMs.length} keys)`);
+console.log(`typed key to the screen text:    median ${fixed(median(keyText))} ms, ` +
+            `at most ${fixed(Math.max(...keyText))}`);
+console.log(`the turn of 50 piles of 50:      median ${fixed(median(heavy))} ms, ` +
+            `${fixed(Math.min(...heavy))} to ${fixed(Math.max(...heavy))}`);
+console.log(`animation frames begun from the key to its drawing: median ${median(keyFrames)}, ` +
+            `at most ${Math.max(...keyFrames)}`);

@@ -1,0 +1,93 @@
+# The browser edition. Built with Emscripten (the wasm preset), it is the
+# static folder web/ of the build directory: the page, korv.js and korv.wasm,
+# the terminal component with its style, and the font. In the other builds it
+# is the test of that page in a headless browser, which builds the folder
+# itself and is skipped where Emscripten or Chromium is missing.
+
+if(NOT EMSCRIPTEN)
+  # The sanitizers have nothing to check in the page: its test runs in the plain build.
+  if(KORV_TESTS AND NOT KORV_SANITIZE)
+    add_test(NAME web_page COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run)
+    set_tests_properties(web_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON)
+  endif()
+  return()
+endif()
+
+set(KORV_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+
+# The terminal edition has no terminal here.
+set_target_properties(korv korv_tty korv_posix PROPERTIES EXCLUDE_FROM_ALL ON)
+# Emscripten's optimizer, run at link time, finds Debian's acorn only by
+# NODE_PATH; the preset sets it too, this keeps a build without the preset.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The module: korv_run for each run, its key waits through Asyncify, so that a
+# read of the keyboard gives the page its event loop back until a key comes.
+set(korv_web_library ${CMAKE_SOURCE_DIR}/src/app/web/korv_library.js)
+file(GLOB korv_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
+add_executable(korv_web ${korv_web_sources})
+target_link_libraries(korv_web PRIVATE korv_game korv_terminal)
+set_target_properties(korv_web PROPERTIES OUTPUT_NAME korv SUFFIX .js
+                                          RUNTIME_OUTPUT_DIRECTORY ${KORV_WEB_DIR})
+target_link_options(korv_web PRIVATE
+  -fexceptions
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['korv_page_receive']"
+  -sMODULARIZE
+  -sEXPORT_NAME=createKorv
+  -sENVIRONMENT=web
+  -sFILESYSTEM=0
+  -sEXPORTED_FUNCTIONS=_korv_run
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  --js-library=${korv_web_library})
+set_property(TARGET korv_web APPEND PROPERTY LINK_DEPENDS ${korv_web_library})
+
+# The JavaScript parts, as the committed lock file has them.
+find_program(KORV_NPM npm)
+if(NOT KORV_NPM)
+  message(FATAL_ERROR "The browser edition needs npm (Debian: npm, or Node.js with npm)")
+endif()
+set(korv_npm_dir ${CMAKE_BINARY_DIR}/npm)
+file(MAKE_DIRECTORY ${korv_npm_dir})
+set(korv_xterm ${korv_npm_dir}/node_modules/@xterm/xterm)
+add_custom_command(
+  OUTPUT ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/package.json
+                                   ${CMAKE_SOURCE_DIR}/web/package-lock.json ${korv_npm_dir}
+  COMMAND ${KORV_NPM} ci --no-audit --no-fund --loglevel=error
+  COMMAND ${CMAKE_COMMAND} -E touch ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css
+  WORKING_DIRECTORY ${korv_npm_dir}
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/package.json ${CMAKE_SOURCE_DIR}/web/package-lock.json
+  COMMENT "npm ci: the terminal component and the test driver")
+
+# The font: DejaVu Sans Mono with only the glyphs of the PC character set.
+set(korv_font_source /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
+find_program(KORV_FONT_PYTHON python3 HINTS /usr/bin)
+execute_process(COMMAND ${KORV_FONT_PYTHON} -c "import fontTools.subset, brotli"
+                RESULT_VARIABLE korv_font_tools OUTPUT_QUIET ERROR_QUIET)
+if(NOT korv_font_tools EQUAL 0 OR NOT EXISTS ${korv_font_source})
+  message(FATAL_ERROR "The browser edition's font needs fonts-dejavu-core, python3-fonttools "
+                      "and python3-brotli")
+endif()
+add_custom_command(
+  OUTPUT ${KORV_WEB_DIR}/korv-mono.woff2
+  COMMAND ${KORV_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_font.py
+          ${CMAKE_SOURCE_DIR}/src/console/terminal/cp437.cpp ${korv_font_source}
+          ${KORV_WEB_DIR}/korv-mono.woff2
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_font.py ${CMAKE_SOURCE_DIR}/src/console/terminal/cp437.cpp
+  COMMENT "The page's font")
+
+# The page itself.
+set(korv_web_files ${KORV_WEB_DIR}/korv-mono.woff2 ${KORV_WEB_DIR}/xterm.js ${KORV_WEB_DIR}/xterm.css)
+foreach(file index.html page.js page.css)
+  add_custom_command(OUTPUT ${KORV_WEB_DIR}/${file}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${KORV_WEB_DIR}/${file}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
+  list(APPEND korv_web_files ${KORV_WEB_DIR}/${file})
+endforeach()
+add_custom_command(OUTPUT ${KORV_WEB_DIR}/xterm.js ${KORV_WEB_DIR}/xterm.css
+                   COMMAND ${CMAKE_COMMAND} -E copy ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css
+                           ${KORV_WEB_DIR}
+                   DEPENDS ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css)
+add_custom_target(korv_web_page ALL DEPENDS ${korv_web_files})
+add_dependencies(korv_web korv_web_page)

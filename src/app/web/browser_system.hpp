@@ -1,0 +1,28 @@
+// The operating system of the browser page: both standard streams are the
+// console (the page's terminal), standard output carries only the bell, and
+// the keyboard's flush and key wait are the presenter's.
+#pragma once
+
+#include "console/terminal/presenter.hpp"
+#include "runtime/system.hpp"
+
+namespace korv::web {
+
+class BrowserSystem : public System {
+ public:
+  explicit BrowserSystem(terminal::TerminalPresenter& presenter) : presenter_(presenter) {}
+
+  SystemVersion Version() override;
+  bool IsConsole(int) override { return true; }
+  void Write(std::string_view bytes) override;
+  // Standard input is the keyboard, so nothing reads it as a stream.
+  int ReadByte() override { return kEndOfInput; }
+  void FlushKeyboard() override { presenter_.DiscardKeys(); }
+  // The screen shows before the pause, so the texts are read during it.
+  void KeyWait() override;
+
+ private:
+  terminal::TerminalPresenter& presenter_;
+};
+
+}  // namespace korv::web
