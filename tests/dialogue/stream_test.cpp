@@ -242,6 +242,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Rest{"stop_after_many_blocks", Turns(4000), "0\r1\r"}),
     [](const ::testing::TestParamInfo<Rest>& info) { return std::string(info.param.name); });
 
+TEST_F(Streams, APipeKeepsTheBytesNotUsedForTheNextReader) {
+  Pipe in;
+  WriteAll(in.write, "3\r3\r4\r5\r1\rREST\r");
+  in.CloseWrite();
+  const int devNull = open("/dev/null", O_WRONLY);
+  const int status = WaitForEnd(StartKorv(in.read, devNull, -1));
+  close(devNull);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadAll(in.read), "REST\r");
+}
+
 TEST_F(Streams, AFatalSignalWritesWhatWasCollectedOnceAndPutsTheFileOffsetBack) {
   const std::string input = Turns(4000);
   const std::string whole = FromFile(input).output;
