@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
   streams.answersEchoed = streams.lineModeInput && outputIsTerminal;
   streams.terminalEndsLines =
       teletype && outputIsTerminal && posix::TerminalEndsLines(STDOUT_FILENO);
+  streams.teletypeScreen = teletype && outputIsTerminal;
+  streams.glyphUtf8 = terminal::KindFromEnvironment().utf8;
   posix::signals::Install(streams.lineModeInput);
 
   const auto tty = terminal::OpenTty(streams.inputIsConsole, streams.outputIsConsole);

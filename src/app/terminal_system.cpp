@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <string>
+
+#include "console/terminal/cp437.hpp"
 #include "runtime/posix_io.hpp"
 #include "runtime/posix_signals.hpp"
 #include "runtime/run_end_report.hpp"
@@ -37,25 +41,33 @@ void TerminalSystem::Write(std::string_view bytes) {
     bytes.remove_prefix(lineEnd + 1);
     skippingEcho_ = false;
   }
-  if (streams_.terminalEndsLines) {
-    Collect(bytes);
+  if (streams_.teletypeScreen) {
+    CollectForTeletype(bytes);
   } else {
     signals::Collect(bytes);
   }
 }
 
-void TerminalSystem::Collect(std::string_view bytes) {
-  while (!bytes.empty()) {
+void TerminalSystem::CollectForTeletype(std::string_view bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto code = static_cast<std::uint8_t>(c);
     if (heldCarriageReturn_) {
       heldCarriageReturn_ = false;
-      if (bytes.front() != '\n') signals::Collect("\r");
+      if (code != '\n') shown.push_back('\r');
     }
-    const std::size_t carriageReturn = bytes.find('\r');
-    signals::Collect(bytes.substr(0, carriageReturn));
-    if (carriageReturn == std::string_view::npos) return;
-    heldCarriageReturn_ = true;
-    bytes.remove_prefix(carriageReturn + 1);
+    if (code == '\r' && streams_.terminalEndsLines) {
+      heldCarriageReturn_ = true;
+    } else if ((code >= 0x20 && code < 0x7F) || code == '\r' || code == '\n' || code == '\t' ||
+               code == 7) {
+      shown.push_back(c);
+    } else if (streams_.glyphUtf8) {
+      terminal::AppendUtf8(shown, terminal::GlyphOf(code));
+    } else {
+      shown.push_back('?');
+    }
   }
+  signals::Collect(shown);
 }
 
 void TerminalSystem::ReleaseCarriageReturn() {

@@ -35,6 +35,11 @@ struct Streams {
   // feed into a carriage return and a line feed: a line end goes to it as the
   // line feed alone, so that the terminal shows plain lines.
   bool terminalEndsLines = false;
+  // Standard output is a terminal without a screen: a byte that a terminal
+  // could take as a control (one of an answer from a file, say) is written as
+  // its glyph of the PC character set, in UTF-8 where glyphUtf8, else "?".
+  bool teletypeScreen = false;
+  bool glyphUtf8 = false;
 };
 
 class TerminalSystem : public System {
@@ -56,7 +61,8 @@ class TerminalSystem : public System {
 
  private:
   int ReadStreamByte();
-  void Collect(std::string_view bytes);
+  // The bytes for a terminal without a screen: its line ends and no controls.
+  void CollectForTeletype(std::string_view bytes);
   // A carriage return held back to see whether a line feed follows.
   void ReleaseCarriageReturn();
 

@@ -23,7 +23,8 @@ namespace {
 // the environment's TERM as given (nullptr: not set).
 class TeletypeRun {
  public:
-  explicit TeletypeRun(const char* term) {
+  // input: standard input, or -1 for the terminal itself.
+  explicit TeletypeRun(const char* term, int input = -1) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const std::string name = ptsname(master_);
@@ -34,6 +35,7 @@ class TeletypeRun {
       winsize size{25, 80, 0, 0};
       ioctl(slave, TIOCSWINSZ, &size);
       for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+      if (input >= 0) dup2(input, 0);
       if (slave > 2) close(slave);
       for (int signal = 1; signal < NSIG; ++signal) {
         if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
@@ -151,6 +153,22 @@ TEST_P(Teletype, CtrlCGivesTheBreak) {
   ASSERT_TRUE(run.WaitForEnding("*Break*")) << run.Output();
   EXPECT_EQ(run.Status(), 0);
   EXPECT_EQ(run.Output(), "Piles: ? 12^C*Break*");
+}
+
+TEST_P(Teletype, BytesFromTheInputShowAsGlyphsAndNeverAsControls) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  // CSI of the 8-bit controls, and Ctrl-A, in an answer read from a pipe.
+  const std::string answers = "\x9b" "2J\x01\r-1\r1\r";
+  ASSERT_EQ(write(ends[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  close(ends[1]);
+  TeletypeRun run(GetParam(), ends[0]);
+  close(ends[0]);
+  EXPECT_EQ(run.Status(), 0);
+  run.WaitForEnding("stop? 1\r\n");
+  EXPECT_EQ(run.Output(),
+            "Piles: ? \xc2\xa2" "2J\xe2\x98\xba\r\n\r\nRedo from start\r\n"
+            "Piles: ? -1\r\n\r\n\r\nPress 1 to stop? 1\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, Teletype, ::testing::Values("dumb", "", nullptr),
