@@ -1,7 +1,14 @@
 // The program on a Unix terminal: the providers are made here and the run
 // started. The keyboard and the screen are the terminal of the standard
-// streams where they are terminals; the cell grid takes the window's size.
+// streams where they are terminals that can draw a screen; the cell grid
+// takes the window's size. A terminal that cannot (TERM dumb or not set) is
+// talked to as a teletype: plain lines out, answers read in its line mode.
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "app/terminal_system.hpp"
 #include "console/display.hpp"
@@ -10,21 +17,90 @@
 #include "console/terminal/tty_link.hpp"
 #include "game/program.hpp"
 #include "runtime/posix_io.hpp"
+#include "runtime/posix_signals.hpp"
 
-int main() {
+#ifndef KORV_VERSION
+#define KORV_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: korv [--help | --version]\n"
+    "\n"
+    "korv advises on the take-away game with piles of matches: type the number\n"
+    "of piles and the matches in each, and it shows every winning move, or its\n"
+    "best try from a losing position. Answer 1 to \"Press 1 to stop?\" to end.\n"
+    "\n"
+    "Keys: Enter accepts the answer; Backspace, Del, Left, Right, Home, End,\n"
+    "Ins and Esc edit it; Ctrl-T shows the function-key line; Ctrl-C ends korv\n"
+    "with *Break*. Ctrl-Z types a character; stop korv from outside instead.\n"
+    "\n"
+    "Standard input that is not a terminal is read as keystrokes: a carriage\n"
+    "return ends an answer and a line feed is ignored (for a text file:\n"
+    "tr '\\n' '\\r' < answers | korv). Standard output that is not a terminal gets\n"
+    "the whole dialogue as plain lines ending in CR LF. With TERM=dumb or no\n"
+    "TERM, korv writes plain lines and reads each answer as a typed line.\n"
+    "\n"
+    "The manual: man 6 korv\n";
+
+int Usage() {
+  std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Version() {
+  std::fputs("korv " KORV_VERSION "\n", stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// A terminal without cursor movement: there is no screen to draw on.
+bool TeletypeTerminal() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace korv;
-  posix::IgnoreBrokenPipes();
+  if (argc > 1) {
+    const std::string_view argument = argv[1];
+    if (argc == 2 && argument == "--help") return Usage();
+    if (argc == 2 && argument == "--version") return Version();
+    std::fprintf(stderr, "korv: unknown argument '%s'; korv --help tells what korv takes\n",
+                 argv[1]);
+    return 2;
+  }
+
   const bool inputIsTerminal = posix::IsTerminal(STDIN_FILENO);
   const bool outputIsTerminal = posix::IsTerminal(STDOUT_FILENO);
-  const auto tty = terminal::OpenTty(inputIsTerminal, outputIsTerminal);
+  const bool teletype = TeletypeTerminal();
+  Streams streams;
+  streams.inputIsConsole = inputIsTerminal && !teletype;
+  streams.outputIsConsole = outputIsTerminal && !teletype;
+  streams.lineModeInput = inputIsTerminal && teletype;
+  // Whoever shows the terminal has shown each typed line already: its line
+  // mode's echo, or the editor buffer that holds the session (which turns the
+  // echo off and inserts the typed line itself).
+  streams.answersEchoed = streams.lineModeInput && outputIsTerminal;
+  streams.terminalEndsLines =
+      teletype && outputIsTerminal && posix::TerminalEndsLines(STDOUT_FILENO);
+  streams.teletypeScreen = teletype && outputIsTerminal;
+  streams.glyphUtf8 = terminal::KindFromEnvironment().utf8;
+  posix::signals::Install(streams.lineModeInput);
+
+  const auto tty = terminal::OpenTty(streams.inputIsConsole, streams.outputIsConsole);
   DisplayMode mode;
   int rows = 0;
   int columns = 0;
   if (tty->WindowSize(rows, columns)) mode = terminal::ModeForWindow(rows, columns);
   MemoryDisplay grid(mode);
   terminal::TerminalPresenter presenter(grid, *tty, terminal::KindFromEnvironment());
-  TerminalSystem system(inputIsTerminal, outputIsTerminal, presenter);
-  const int status = RunProgram(system, grid, presenter);
+  TerminalSystem system(streams, presenter);
+  TerminalKeyboard keyboard(presenter);
+  const int status = RunProgram(system, grid, keyboard);
+  system.Finish();
   // The last picture stays on the terminal; its settings are given back.
   presenter.Restore();
   return status;

@@ -2,26 +2,122 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <string>
+
+#include "console/terminal/cp437.hpp"
 #include "runtime/posix_io.hpp"
+#include "runtime/posix_signals.hpp"
 #include "runtime/run_end_report.hpp"
 
 namespace korv {
 
+namespace signals = posix::signals;
+
+namespace {
+constexpr int kCtrlC = 3;
+}  // namespace
+
+TerminalSystem::TerminalSystem(const Streams& streams, terminal::TerminalPresenter& presenter)
+    : streams_(streams), presenter_(presenter) {
+  signals::SetOutput(STDOUT_FILENO);
+  if (!streams_.inputIsConsole && !streams_.lineModeInput) {
+    blockStart_ = posix::RegularFileOffset(STDIN_FILENO);
+    if (blockStart_ >= 0) signals::SetInputFile(STDIN_FILENO, blockStart_);
+  }
+}
+
 SystemVersion TerminalSystem::Version() { return kSystemVersion; }
 
 bool TerminalSystem::IsConsole(int stream) {
-  return stream == kStandardInput ? inputIsTerminal_ : outputIsTerminal_;
+  return stream == kStandardInput ? streams_.inputIsConsole : streams_.outputIsConsole;
 }
 
-void TerminalSystem::Write(std::string_view bytes) { posix::WriteAll(STDOUT_FILENO, bytes); }
+void TerminalSystem::Write(std::string_view bytes) {
+  if (skippingEcho_) {
+    // The terminal has shown the answer and its line end already.
+    const std::size_t lineEnd = bytes.find('\n');
+    if (lineEnd == std::string_view::npos) return;
+    bytes.remove_prefix(lineEnd + 1);
+    skippingEcho_ = false;
+  }
+  if (streams_.teletypeScreen) {
+    CollectForTeletype(bytes);
+  } else {
+    signals::Collect(bytes);
+  }
+}
+
+void TerminalSystem::CollectForTeletype(std::string_view bytes) {
+  std::string shown;
+  for (const char c : bytes) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (heldCarriageReturn_) {
+      heldCarriageReturn_ = false;
+      if (code != '\n') shown.push_back('\r');
+    }
+    if (code == '\r' && streams_.terminalEndsLines) {
+      heldCarriageReturn_ = true;
+    } else if ((code >= 0x20 && code < 0x7F) || code == '\r' || code == '\n' || code == '\t' ||
+               code == 7) {
+      shown.push_back(c);
+    } else if (streams_.glyphUtf8) {
+      terminal::AppendUtf8(shown, terminal::GlyphOf(code));
+    } else {
+      shown.push_back('?');
+    }
+  }
+  signals::Collect(shown);
+}
+
+void TerminalSystem::ReleaseCarriageReturn() {
+  if (!heldCarriageReturn_) return;
+  heldCarriageReturn_ = false;
+  signals::Collect("\r");
+}
 
 int TerminalSystem::ReadByte() {
-  const int byte = posix::ReadOneByte(STDIN_FILENO);
-  return byte < 0 ? kEndOfInput : byte;
+  ReleaseCarriageReturn();
+  if (blockStart_ < 0) {
+    signals::FlushOutput();
+    return ReadStreamByte();
+  }
+  if (next_ == filled_) {
+    signals::FlushOutput();
+    blockStart_ += filled_;
+    next_ = filled_ = 0;
+    const ssize_t got = posix::ReadSome(STDIN_FILENO, block_.data(), block_.size());
+    if (got <= 0) return kEndOfInput;
+    filled_ = static_cast<int>(got);
+  }
+  const int byte = block_[static_cast<std::size_t>(next_++)];
+  signals::NoteInputUsed(blockStart_ + next_);
+  return byte;
+}
+
+int TerminalSystem::ReadStreamByte() {
+  for (;;) {
+    if (streams_.lineModeInput) {
+      // Ctrl-C reaches the program as SIGINT, whose handler wakes the wait.
+      if (signals::TakeInterrupted()) return kCtrlC;
+      const int ready = posix::WaitReadable(STDIN_FILENO, signals::WakeFd());
+      if (ready < 0) return kEndOfInput;
+      signals::DrainWake();
+      if (ready == 0) continue;
+    }
+    unsigned char byte = 0;
+    const ssize_t got = posix::ReadSome(STDIN_FILENO, &byte, 1);
+    if (got <= 0) return kEndOfInput;
+    if (streams_.lineModeInput && (byte == '\n' || byte == '\r')) {
+      skippingEcho_ = streams_.answersEchoed;
+      return '\r';
+    }
+    return byte;
+  }
 }
 
 void TerminalSystem::FlushKeyboard() {
-  if (inputIsTerminal_) {
+  if (streams_.inputIsConsole) {
     presenter_.DiscardKeys();
   } else {
     posix::DiscardTerminalInput(STDIN_FILENO);
@@ -29,10 +125,25 @@ void TerminalSystem::FlushKeyboard() {
 }
 
 void TerminalSystem::KeyWait() {
+  ReleaseCarriageReturn();
+  signals::FlushOutput();
   presenter_.Present();
   posix::PauseBriefly();
   FlushKeyboard();
   presenter_.ReadKey();
+}
+
+void TerminalSystem::Finish() {
+  ReleaseCarriageReturn();
+  signals::FlushOutput();
+  signals::PutInputBack();
+}
+
+bool TerminalKeyboard::KeyWaiting() { return presenter_.KeyWaiting(); }
+
+Key TerminalKeyboard::ReadKey() {
+  if (!presenter_.KeyWaiting()) signals::FlushOutput();
+  return presenter_.ReadKey();
 }
 
 }  // namespace korv

@@ -1,23 +1,53 @@
 // The operating system of a POSIX machine with a terminal: the standard
 // streams by file descriptor, and the console keyboard's flush and key wait on
 // the terminal presenter.
+//
+// Output is collected and handed to the system before every read of input,
+// before every wait and at every end (a fatal signal's handler writes what is
+// left). A regular input file is read in blocks and its offset put back at the
+// end to just after the last byte used; pipes, devices and terminals are read
+// byte by byte, so that what the program does not use stays for the next
+// reader.
 #pragma once
 
+#include <array>
+
+#include <sys/types.h>
+
+#include "console/keyboard.hpp"
 #include "console/terminal/presenter.hpp"
 #include "runtime/system.hpp"
 
 namespace korv {
 
+// How the standard streams were found at start.
+struct Streams {
+  bool inputIsConsole = false;   // keys from the presenter
+  bool outputIsConsole = false;  // the screen is the presenter's
+  // Standard input is a terminal in its own line mode (a terminal without a
+  // screen to draw): each line ends with a carriage return, and Ctrl-C is a
+  // break.
+  bool lineModeInput = false;
+  // That terminal has echoed each line, its end included, where standard
+  // output shows: the dialogue's copy of an accepted answer is not written.
+  bool answersEchoed = false;
+  // Standard output is a terminal in its own line mode that turns a line
+  // feed into a carriage return and a line feed: a line end goes to it as the
+  // line feed alone, so that the terminal shows plain lines.
+  bool terminalEndsLines = false;
+  // Standard output is a terminal without a screen: a byte that a terminal
+  // could take as a control (one of an answer from a file, say) is written as
+  // its glyph of the PC character set, in UTF-8 where glyphUtf8, else "?".
+  bool teletypeScreen = false;
+  bool glyphUtf8 = false;
+};
+
 class TerminalSystem : public System {
  public:
-  TerminalSystem(bool inputIsTerminal, bool outputIsTerminal,
-                 terminal::TerminalPresenter& presenter)
-      : inputIsTerminal_(inputIsTerminal),
-        outputIsTerminal_(outputIsTerminal),
-        presenter_(presenter) {}
+  TerminalSystem(const Streams& streams, terminal::TerminalPresenter& presenter);
 
   SystemVersion Version() override;
-  // A stream is the console when it is a terminal.
+  // A stream is the console when it is a terminal with a screen.
   bool IsConsole(int stream) override;
   void Write(std::string_view bytes) override;
   int ReadByte() override;
@@ -25,9 +55,38 @@ class TerminalSystem : public System {
   // The screen shows before the pause, so the texts are read during it.
   void KeyWait() override;
 
+  // The end of a run: the collected output is written and a regular input
+  // file's offset is put back.
+  void Finish();
+
  private:
-  bool inputIsTerminal_;
-  bool outputIsTerminal_;
+  int ReadStreamByte();
+  // The bytes for a terminal without a screen: its line ends and no controls.
+  void CollectForTeletype(std::string_view bytes);
+  // A carriage return held back to see whether a line feed follows.
+  void ReleaseCarriageReturn();
+
+  Streams streams_;
+  terminal::TerminalPresenter& presenter_;
+  bool skippingEcho_ = false;
+  bool heldCarriageReturn_ = false;
+  // A regular input file: bytes [next_, filled_) of the block read last, whose
+  // first byte is at offset blockStart_; blockStart_ is -1 for other input.
+  off_t blockStart_ = -1;
+  int next_ = 0;
+  int filled_ = 0;
+  std::array<unsigned char, 16384> block_{};
+};
+
+// The presenter as the console's keyboard: what was collected for standard
+// output is written before it waits for a key.
+class TerminalKeyboard : public Keyboard {
+ public:
+  explicit TerminalKeyboard(terminal::TerminalPresenter& presenter) : presenter_(presenter) {}
+  bool KeyWaiting() override;
+  Key ReadKey() override;
+
+ private:
   terminal::TerminalPresenter& presenter_;
 };
 

@@ -6,6 +6,7 @@
 // ties to even. The roundings are done with integers, so that the result does
 // not depend on the host's long double or on its library's decimal conversion.
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -124,6 +125,11 @@ struct Binary {
 // digits * 10^power rounded to a 64-bit significand; digits is not 0 and the
 // power lies within the scaled range.
 Binary RoundToExtended(std::uint64_t digits, std::int64_t power) {
+  if (power == 0) {
+    // A whole number is exact: its digits moved up to fill the 64 bits.
+    const int shift = std::countl_zero(digits);
+    return Binary{digits << shift, -shift};
+  }
   Limbs numerator = FromSmall(digits);
   Limbs denominator = FromSmall(1);
   if (power >= 0) {

@@ -1,36 +1,46 @@
 #include "runtime/posix_io.hpp"
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdint>
 #include <ctime>
 
 namespace korv::posix {
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (!(n < 0 && errno == EINTR)) {
-      return;
+off_t RegularFileOffset(int fd) {
+  struct stat status{};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return ::lseek(fd, 0, SEEK_CUR);
+}
+
+ssize_t ReadSome(int fd, void* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, capacity);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // Inherited in non-blocking mode: the bytes are still to come.
+      if (WaitReadable(fd, -1) < 0) return -1;
+      continue;
     }
+    return -1;
   }
 }
 
-int ReadOneByte(int fd) {
-  std::uint8_t byte = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, &byte, 1);
-    if (got == 1) return byte;
-    if (got < 0 && errno == EINTR) continue;
-    return -1;
-  }
+int WaitReadable(int fd, int wakeFd) {
+  pollfd ready[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  if (::poll(ready, wakeFd >= 0 ? 2 : 1, -1) < 0) return errno == EINTR ? 0 : -1;
+  return ready[0].revents != 0 ? 1 : 0;
+}
+
+bool TerminalEndsLines(int fd) {
+  termios settings{};
+  return ::tcgetattr(fd, &settings) == 0 && (settings.c_oflag & OPOST) && (settings.c_oflag & ONLCR);
 }
 
 void DiscardTerminalInput(int fd) {
@@ -42,7 +52,5 @@ void PauseBriefly() {
   while (::nanosleep(&pause, &pause) < 0 && errno == EINTR) {
   }
 }
-
-void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace korv::posix

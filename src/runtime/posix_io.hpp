@@ -2,28 +2,38 @@
 // descriptors: what the terminal's platform provider and its tty link use.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace korv::posix {
 
 // Whether the descriptor is a terminal.
 bool IsTerminal(int fd);
 
-// Writes all the bytes, retrying after signals; a failed write loses the rest.
-void WriteAll(int fd, std::string_view bytes);
+// The offset of a regular file open on the descriptor, or -1 when it is no
+// regular file (a pipe, a device, a terminal) or its offset is not known.
+off_t RegularFileOffset(int fd);
 
-// The next byte of the descriptor, or -1 at its end or an error that nothing
-// can read past.
-int ReadOneByte(int fd);
+// Reads what is there, at most capacity bytes, retrying after signals and
+// waiting where the descriptor was left in non-blocking mode: the count read,
+// 0 at the end, -1 on an error that nothing can read past.
+ssize_t ReadSome(int fd, void* buffer, std::size_t capacity);
+
+// Waits until the descriptor has something to read (or its end) or wakeFd
+// (if not -1) becomes readable: 1 when the descriptor is ready, 0 when the
+// wait was woken or interrupted by a signal, -1 when it failed.
+int WaitReadable(int fd, int wakeFd);
+
+// Whether the terminal turns each line feed written into a carriage return
+// and a line feed.
+bool TerminalEndsLines(int fd);
 
 // Discards what a terminal received and nobody has read yet.
 void DiscardTerminalInput(int fd);
 
 // The short pause before the key wait of an end.
 void PauseBriefly();
-
-// Standard output's reader going away must not end the run: the bytes are
-// lost and the dialogue goes on.
-void IgnoreBrokenPipes();
 
 }  // namespace korv::posix

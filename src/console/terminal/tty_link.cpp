@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include "console/terminal/raw_mode.hpp"
-#include "console/terminal/signals.hpp"
+#include "runtime/posix_signals.hpp"
 
 namespace korv::terminal {
+namespace signals = posix::signals;
+
 namespace {
 
 bool WindowSizeOf(int fd, int& rows, int& columns) {
@@ -51,23 +53,26 @@ void TtyLink::Take(std::string_view restoreBytes) {
   taken.outputFd = outputFd_;
   taken.restoreBytes = restoreBytes;
   taken.haveSettings = inputFd_ >= 0 && tcgetattr(inputFd_, &taken.saved) == 0;
-  if (taken.haveSettings) {
-    taken.raw = MakeRaw(taken.saved);
-    tcsetattr(inputFd_, TCSANOW, &taken.raw);
-  }
-  signals::Install(taken);
+  if (taken.haveSettings) taken.raw = MakeRaw(taken.saved);
+  // The handlers know the saved settings before the raw ones are made.
+  signals::Take(taken);
+  if (taken.haveSettings) tcsetattr(inputFd_, TCSANOW, &taken.raw);
   taken_ = true;
 }
 
 void TtyLink::GiveBack() {
   if (!taken_) return;
-  signals::Uninstall();
+  signals::GiveBack();
   taken_ = false;
 }
 
 void TtyLink::Send(std::string_view bytes) {
-  if (outputFd_ < 0 || bytes.empty()) return;
-  const signals::Held held;
+  // While the terminal is given back for a stop, nothing is drawn; the
+  // continue draws the whole screen again.
+  if (outputFd_ < 0 || bytes.empty() || !signals::Holding()) return;
+  // A signal that ends the program is not held back by a write to a terminal
+  // that has stopped reading: its handler gives the terminal back at once.
+  const signals::Sending sending;
   while (!bytes.empty()) {
     const ssize_t n = write(outputFd_, bytes.data(), bytes.size());
     if (n > 0) {

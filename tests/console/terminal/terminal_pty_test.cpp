@@ -8,12 +8,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,11 +34,22 @@ pid_t WaitForChild(pid_t child, int* status, int options, int seconds = 10) {
   while (std::chrono::steady_clock::now() < deadline) {
     const pid_t done = waitpid(child, status, options | WNOHANG);
     if (done != 0) return done;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   kill(child, SIGKILL);
   waitpid(child, status, 0);
   return -1;
+}
+
+// Waits until the condition holds; false after the time limit.
+template <typename Condition>
+bool WaitUntil(Condition condition, int seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 // A pseudo-terminal: the program's side (the terminal) and the emulator's side.
@@ -54,21 +69,34 @@ struct Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  // Everything the program wrote so far.
-  std::string Output(int waitMs = 50) {
-    std::string bytes;
-    pollfd ready{master, POLLIN, 0};
-    while (poll(&ready, 1, waitMs) > 0 && (ready.revents & POLLIN)) {
-      char buffer[4096];
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-      waitMs = 20;
+  // Reads what the program wrote until the bytes read since the last Take
+  // hold text; false when they do not within the time limit.
+  bool WaitFor(std::string_view text, int seconds = 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (seen.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
     }
+    return true;
+  }
+  // The bytes read since the last Take, with those that are there now.
+  std::string Take() {
+    while (ReadSome(0)) {
+    }
+    std::string bytes;
+    bytes.swap(seen);
     return bytes;
   }
   void Type(std::string_view bytes) const {
     [[maybe_unused]] const ssize_t n = write(master, bytes.data(), bytes.size());
+  }
+  // Waits until the typed bytes have reached the program's side.
+  bool Arrived(int count) const {
+    return WaitUntil([&] {
+      int waiting = 0;
+      return ioctl(slave, FIONREAD, &waiting) == 0 && waiting >= count;
+    });
   }
   termios Settings() const {
     termios now{};
@@ -79,6 +107,18 @@ struct Pty {
   int master = -1;
   int slave = -1;
   termios before{};
+  std::string seen;
+
+ private:
+  bool ReadSome(int waitMs) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, waitMs) <= 0 || !(ready.revents & POLLIN)) return false;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    seen.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
 };
 
 bool SameSettings(const termios& a, const termios& b) {
@@ -109,7 +149,7 @@ TEST(TerminalPresenter, RawWhileOpenAndTheSettingsBackAfterRestore) {
     console.grid.StoreCell(1, 1, 'K', 0x0F);
     console.presenter.Restore();
     EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
-    const std::string output = pty.Output();
+    const std::string output = pty.Take();
     EXPECT_NE(output.find('K'), std::string::npos);
     EXPECT_NE(output.find("\x1b[?25h"), std::string::npos);
     EXPECT_NE(output.find("\x1b[0 q"), std::string::npos);
@@ -146,7 +186,7 @@ TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) 
 
   // Keys typed ahead are discarded on request.
   pty.Type("123");
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(pty.Arrived(3));
   console.presenter.DiscardKeys();
   EXPECT_FALSE(console.presenter.KeyWaiting());
   console.presenter.Restore();
@@ -158,82 +198,168 @@ TEST(TerminalPresenter, AScrollOfTheTextAreaIsSentAsAScroll) {
   PtyConsole console(pty.slave);
   for (int row = 1; row <= 24; ++row) console.grid.StoreCell(static_cast<std::uint8_t>(row), 1, 'x', 0x0E);
   console.presenter.Present();
-  pty.Output();
+  pty.Take();
   console.grid.ScrollUp(1, 24, 1, 80, 1, 0x0E);
   console.presenter.Present();
-  const std::string output = pty.Output();
+  const std::string output = pty.Take();
   EXPECT_NE(output.find("\x1b[1;24r"), std::string::npos) << output;
   EXPECT_LT(output.size(), 40u) << output;
   console.presenter.Restore();
 }
 
-// Runs body in a child process on the pty; returns its wait status.
-template <typename Body>
-int InChild(Pty& pty, Body body, int signalToSend, int afterMs) {
-  const pid_t child = fork();
-  if (child == 0) {
-    body();
-    _exit(0);
+// The signals a test sends start at their default action in the child,
+// whatever dispositions and mask the test run inherited; no core files.
+void DefaultDispositions() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-  kill(child, signalToSend);
-  int status = 0;
-  WaitForChild(child, &status, 0);
-  (void)pty;
-  return status;
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
 }
 
-TEST(TerminalPresenter, FatalSignalsGiveTheTerminalBackAndEndWithTheSignal) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    Pty pty;
-    ASSERT_GE(pty.slave, 0);
-    const int status = InChild(
-        pty,
-        [&pty] {
-          PtyConsole console(pty.slave);
-          console.grid.SetCursorShape(CursorShape{7, 7, true});
-          console.grid.StoreCell(1, 1, 'x', 0x1E);
-          console.presenter.ReadKey();  // waits; the signal comes meanwhile
-        },
-        signal, 200);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal << " status " << status;
-    EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_TRUE(SameSettings(pty.Settings(), pty.before)) << "signal " << signal;
-    const std::string output = pty.Output();
-    const std::size_t hidden = output.find("\x1b[?25l");
-    const std::size_t shown = output.rfind("\x1b[?25h");
-    ASSERT_NE(shown, std::string::npos) << "signal " << signal;
-    EXPECT_LT(hidden, shown);
-    EXPECT_NE(output.find("\x1b[0m", hidden), std::string::npos);
+// Ends a child that a failed test left running or stopped.
+struct ChildGuard {
+  ~ChildGuard() {
+    if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
   }
-}
+  pid_t child;
+};
 
-TEST(TerminalPresenter, StopGivesTheTerminalBackAndContinueTakesItAgainAndRedraws) {
-  Pty pty;
-  ASSERT_GE(pty.slave, 0);
+// A child that shows a 'Q' on the pty and waits for a key; it exits 0 when
+// the key is 'z'. prepare runs first in the child.
+template <typename Prepare>
+pid_t StartWaitingConsole(Pty& pty, Prepare prepare) {
   const pid_t child = fork();
   if (child == 0) {
-    // Started detached (an orphaned group), the test still sees the stop: the
-    // console stops itself with a signal the system never discards.
+    DefaultDispositions();
+    prepare();
     PtyConsole console(pty.slave);
-    console.grid.StoreCell(3, 3, 'Q', 0x0F);
+    console.grid.SetCursorShape(CursorShape{7, 7, true});
+    console.grid.StoreCell(3, 3, 'Q', 0x1E);
     const Key key = console.presenter.ReadKey();
     console.presenter.Restore();
     _exit(key.code == 'z' ? 0 : 1);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  pty.Output();
+  return child;
+}
+
+// The restore bytes came after the drawing: the cursor shown again after it
+// was hidden, the colours reset.
+void ExpectRestoreBytes(const std::string& output) {
+  const std::size_t hidden = output.find("\x1b[?25l");
+  const std::size_t shown = output.rfind("\x1b[?25h");
+  ASSERT_NE(shown, std::string::npos) << output;
+  EXPECT_LT(hidden, shown);
+  EXPECT_NE(output.find("\x1b[0m", hidden), std::string::npos);
+}
+
+TEST(TerminalPresenter, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
+  const int kEnding[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,  SIGUSR1, SIGUSR2,
+                         SIGALRM, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF, SIGSYS,
+                         SIGTRAP, SIGPIPE, SIGABRT,   SIGRTMIN, SIGRTMAX};
+  for (const int signal : kEnding) {
+    SCOPED_TRACE(strsignal(signal));
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    const pid_t child = StartWaitingConsole(pty, [] {});
+    const ChildGuard guard{child};
+    ASSERT_TRUE(pty.WaitFor("Q"));
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(WaitForChild(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+    ExpectRestoreBytes(pty.Take());
+  }
+}
+
+TEST(TerminalPresenter, ASignalIgnoredAtStartStaysIgnored) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  const pid_t child = StartWaitingConsole(pty, [] {
+    std::signal(SIGHUP, SIG_IGN);  // as nohup starts it
+    std::signal(SIGUSR1, SIG_IGN);
+  });
+  const ChildGuard guard{child};
+  ASSERT_TRUE(pty.WaitFor("Q"));
+  kill(child, SIGHUP);
+  kill(child, SIGUSR1);
+  pty.Type("z");
+  int status = 0;
+  ASSERT_EQ(WaitForChild(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+}
+
+// Whether the process waits in a write system call.
+bool BlockedInWrite(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  file >> number;
+  return number == SYS_write;
+}
+
+TEST(TerminalPresenter, ASignalEndsTheRunAtOnceWhileTheTerminalHasStoppedReading) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Pty pty;
+    ASSERT_GE(pty.slave, 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      DefaultDispositions();
+      PtyConsole console(pty.slave);
+      // Nobody reads the emulator's side: the pictures fill the terminal
+      // until a write blocks.
+      for (int picture = 0;; ++picture) {
+        for (int row = 1; row <= 24; ++row) {
+          for (int column = 1; column <= 80; ++column) {
+            console.grid.StoreCell(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column),
+                                   static_cast<std::uint8_t>('a' + (picture + row + column) % 26), 0x1E);
+          }
+        }
+        console.presenter.Present();
+      }
+    }
+    const ChildGuard guard{child};
+    ASSERT_TRUE(WaitUntil([&] { return BlockedInWrite(child); }));
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(WaitForChild(child, &status, 0, 5), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+  }
+}
+
+TEST(TerminalPresenter, AStopFromOutsideGivesTheTerminalBackStopsBySigtstpAndTheContinueRedraws) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  // A group of its own, whose parent (the test) is in another group of the
+  // same session: the system carries its stops out however the test is run.
+  const pid_t child = StartWaitingConsole(pty, [] { setpgid(0, 0); });
+  const ChildGuard guard{child};
+  ASSERT_TRUE(pty.WaitFor("Q"));
+  pty.Take();
   kill(child, SIGTSTP);
   int status = 0;
   ASSERT_EQ(WaitForChild(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
   EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
-  EXPECT_NE(pty.Output().find("\x1b[?25h"), std::string::npos);
+  EXPECT_TRUE(pty.WaitFor("\x1b[?25h"));
 
+  pty.Take();
   kill(child, SIGCONT);
-  const std::string redraw = pty.Output(300);
-  EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos) << redraw;
-  EXPECT_NE(redraw.find('Q'), std::string::npos);
+  ASSERT_TRUE(pty.WaitFor("Q"));
+  EXPECT_NE(pty.seen.find("\x1b[2J"), std::string::npos) << pty.seen;
   EXPECT_EQ(pty.Settings().c_lflag & ICANON, 0u);
 
   pty.Type("z");
@@ -241,6 +367,77 @@ TEST(TerminalPresenter, StopGivesTheTerminalBackAndContinueTakesItAgainAndRedraw
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+}
+
+TEST(TerminalPresenter, WhereTheSystemDropsTheStopTheTerminalIsTakenBackAndTheRunGoesOn) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  // A session of its own: an orphaned group, whose stops the system drops.
+  const pid_t child = StartWaitingConsole(pty, [] { setsid(); });
+  const ChildGuard guard{child};
+  ASSERT_TRUE(pty.WaitFor("Q"));
+  pty.Take();
+  kill(child, SIGTSTP);
+  ASSERT_TRUE(pty.WaitFor("Q"));
+  const std::size_t shown = pty.seen.find("\x1b[?25h");
+  const std::size_t cleared = pty.seen.find("\x1b[2J");
+  ASSERT_NE(shown, std::string::npos) << pty.seen;
+  EXPECT_LT(shown, cleared) << "given back, then drawn again";
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WUNTRACED | WNOHANG), 0) << "not stopped";
+  EXPECT_EQ(pty.Settings().c_lflag & ICANON, 0u);
+
+  pty.Type("z");
+  ASSERT_EQ(WaitForChild(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+}
+
+// What the shell of the test below reports as its exit status.
+enum ShellReport { kShellOk, kNotTaken, kNotStopped, kNotEnded, kStoppedAgain, kOtherEnd, kModes };
+
+TEST(TerminalPresenter, AStoppedRunEndsAtOnceOnTerminateAndContinueFromTheShell) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  const pid_t shell = fork();
+  if (shell == 0) {
+    // A shell with job control: a session whose controlling terminal is the
+    // pty, the job in a group of its own in the foreground.
+    DefaultDispositions();
+    setsid();
+    ioctl(pty.slave, TIOCSCTTY, 0);
+    std::signal(SIGTTOU, SIG_IGN);
+    const pid_t job = StartWaitingConsole(pty, [&pty] {
+      setpgid(0, 0);
+      WaitUntil([&pty] { return tcgetpgrp(pty.slave) == getpgrp(); });
+    });
+    setpgid(job, job);
+    tcsetpgrp(pty.slave, job);
+    if (!WaitUntil([&pty] { return (pty.Settings().c_lflag & ICANON) == 0; })) {
+      kill(job, SIGKILL);
+      _exit(kNotTaken);
+    }
+    kill(job, SIGTSTP);
+    int status = 0;
+    if (WaitForChild(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) _exit(kNotStopped);
+    tcsetpgrp(pty.slave, getpgrp());
+    // What the shell's "kill %1" sends to a stopped job.
+    kill(job, SIGTERM);
+    kill(job, SIGCONT);
+    if (WaitForChild(job, &status, WUNTRACED, 5) != job) _exit(kNotEnded);
+    if (WIFSTOPPED(status)) {
+      kill(job, SIGKILL);
+      _exit(kStoppedAgain);
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) _exit(kOtherEnd);
+    _exit(SameSettings(pty.Settings(), pty.before) ? kShellOk : kModes);
+  }
+  const ChildGuard guard{shell};
+  int status = 0;
+  ASSERT_EQ(WaitForChild(shell, &status, 0, 30), shell);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kShellOk);
 }
 
 TEST(TerminalPresenter, AResizeDrawsTheScreenAgainCutToTheNewSize) {
@@ -255,14 +452,15 @@ TEST(TerminalPresenter, AResizeDrawsTheScreenAgainCutToTheNewSize) {
     console.presenter.Restore();
     _exit(0);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  pty.Output();
+  const ChildGuard guard{child};
+  ASSERT_TRUE(pty.WaitFor("S"));
+  pty.Take();
   winsize size{20, 70, 0, 0};
   ioctl(pty.master, TIOCSWINSZ, &size);
   kill(child, SIGWINCH);
-  const std::string redraw = pty.Output(300);
+  ASSERT_TRUE(pty.WaitFor("R"));
+  const std::string redraw = pty.Take();
   EXPECT_NE(redraw.find("\x1b[2J"), std::string::npos) << redraw;
-  EXPECT_NE(redraw.find('R'), std::string::npos);
   EXPECT_EQ(redraw.find('S'), std::string::npos) << "row 25 no longer fits";
   pty.Type("x");
   int status = 0;

@@ -1,0 +1,481 @@
+#include "runtime/posix_signals.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace korv::posix::signals {
+namespace {
+
+// A write of at most this many bytes to a pipe is all or nothing.
+constexpr std::size_t kOutputCapacity = PIPE_BUF;
+
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+static_assert(std::atomic<long long>::is_always_lock_free);
+
+// Plain data, set up before the handlers can see it. The collected output is
+// output[start, end): the bytes are stored before end is published, and start
+// moves on only after a write took the bytes, so a handler at any moment
+// writes each byte once.
+struct Shared {
+  int outputFd = -1;
+  char output[kOutputCapacity] = {};
+  std::atomic<std::size_t> outputStart{0};
+  std::atomic<std::size_t> outputEnd{0};
+  // A write of the collected bytes is under way: the system may have taken
+  // them already (a write that a signal meets after it copied the bytes still
+  // completes), so a handler does not write them again.
+  volatile std::sig_atomic_t outputWriting = 0;
+
+  int inputFd = -1;
+  std::atomic<long long> inputUsed{-1};
+
+  volatile std::sig_atomic_t taken = 0;    // between Take and GiveBack
+  volatile std::sig_atomic_t holding = 0;  // taken and not given back for a stop
+  volatile std::sig_atomic_t sending = 0;
+  int terminalIn = -1;
+  int terminalOut = -1;
+  bool haveSettings = false;
+  termios saved{};
+  termios raw{};
+  // Two copies of the restore bytes: a new text goes into the one not in use
+  // and then becomes the one in use, so a handler never reads half of it.
+  char restoreBytes[2][128] = {};
+  std::size_t restoreLength[2] = {};
+  volatile std::sig_atomic_t restoreInUse = 0;
+
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t continued = 0;
+  volatile std::sig_atomic_t interrupted = 0;
+};
+Shared gShared;
+
+// The dispositions found at Install, and which signals got a handler.
+struct sigaction gFormer[NSIG];
+bool gHandled[NSIG] = {};
+bool gInstalled = false;
+bool gInstalledByTake = false;
+
+// Signals whose default action does not end the process, and the two that
+// cannot be caught.
+bool EndsByDefault(int signal) {
+  switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void SetAction(int signal, void (*handler)(int), bool blockAll) {
+  struct sigaction action{};
+  action.sa_handler = handler;
+  if (blockAll) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+// Async-signal-safe: the bytes the descriptor takes now, without waiting for
+// a stalled reader or terminal. The descriptor's flags are put back.
+void WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
+  if (fd < 0 || length == 0) return;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = write(fd, bytes + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
+}
+
+// All the bytes, waiting for the descriptor as long as it takes them; stops
+// at an error other than a signal.
+void WriteWaiting(int fd, const char* bytes, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = write(fd, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, 100);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;
+    }
+  }
+}
+
+// Whether the terminal's settings are ours to change: the process is in its
+// foreground group, or it is not the process's controlling terminal.
+bool InForeground(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
+}
+
+void WriteCollectedNow() {
+  if (gShared.outputWriting) return;
+  const std::size_t start = gShared.outputStart.load();
+  const std::size_t end = gShared.outputEnd.load();
+  if (end > start) WriteWithoutWaiting(gShared.outputFd, gShared.output + start, end - start);
+  gShared.outputEnd.store(0);
+  gShared.outputStart.store(0);
+}
+
+// Async-signal-safe: the saved settings, where they are the program's to
+// change.
+void RestoreSettingsNow() {
+  if (gShared.haveSettings && InForeground(gShared.terminalIn)) {
+    tcsetattr(gShared.terminalIn, TCSANOW, &gShared.saved);
+  }
+}
+
+// Async-signal-safe: the restore bytes, without waiting, and the saved
+// settings.
+void GiveBackNow() {
+  if (!gShared.holding) return;
+  gShared.holding = 0;
+  if (gShared.terminalOut >= 0) {
+    // CAN ends an escape sequence that a handler may have cut in two.
+    if (gShared.sending) WriteWithoutWaiting(gShared.terminalOut, "\x18", 1);
+    const int inUse = gShared.restoreInUse;
+    WriteWithoutWaiting(gShared.terminalOut, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
+  }
+  RestoreSettingsNow();
+}
+
+// Async-signal-safe: the raw settings again, once the program is in the
+// foreground; a redraw is asked for.
+void TakeBackNow() {
+  if (!gShared.taken) return;
+  if (gShared.haveSettings) {
+    if (!InForeground(gShared.terminalIn)) return;
+    tcsetattr(gShared.terminalIn, TCSANOW, &gShared.raw);
+  }
+  gShared.holding = 1;
+  gShared.continued = 1;
+}
+
+void PutInputBackNow() {
+  const long long used = gShared.inputUsed.load();
+  if (gShared.inputFd >= 0 && used >= 0) lseek(gShared.inputFd, static_cast<off_t>(used), SEEK_SET);
+}
+
+void Wake() {
+  if (gShared.wakeWrite >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = write(gShared.wakeWrite, &byte, 1);
+  }
+}
+
+[[noreturn]] void EndWithDefault(int signal) {
+  struct sigaction action{};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // a signal whose default is to end always ends; this is not reached
+}
+
+void OnFatalSignal(int signal) {
+  WriteCollectedNow();
+  GiveBackNow();
+  PutInputBackNow();
+  // The signal's own action ends the process with its usual status.
+  EndWithDefault(signal);
+}
+
+void OnContinue(int) {
+  const int savedErrno = errno;
+  TakeBackNow();
+  if (gShared.continued) Wake();
+  errno = savedErrno;
+}
+
+void OnStop(int) {
+  const int savedErrno = errno;
+  GiveBackNow();
+  // Stopped by SIGTSTP's own action, as the shell expects of a job. Where the
+  // system drops it (a process group with no job-control parent) the call
+  // returns at once, and the program takes the terminal back and goes on.
+  struct sigaction action{};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  SetAction(SIGTSTP, OnStop, false);
+  TakeBackNow();
+  if (gShared.continued) Wake();
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  const int savedErrno = errno;
+  gShared.resized = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnInterrupt(int) {
+  const int savedErrno = errno;
+  gShared.interrupted = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void AtExit() {
+  FlushOutput();
+  GiveBackNow();
+}
+
+void OpenWakePipe() {
+  if (gShared.wakeRead >= 0) return;
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  for (const int end : ends) {
+    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  gShared.wakeRead = ends[0];
+  gShared.wakeWrite = ends[1];
+}
+
+// The handler replaces the disposition found, which is put back at once when
+// it was not the default. The caller holds every signal meanwhile: one that
+// comes in between waits, and setting it ignored again discards it.
+void InstallOne(int signal, void (*handler)(int), bool blockAll) {
+  struct sigaction action{};
+  action.sa_handler = handler;
+  if (blockAll) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
+  action.sa_flags = SA_RESTART;
+  if (sigaction(signal, &action, &gFormer[signal]) != 0) return;
+  const bool atDefault =
+      !(gFormer[signal].sa_flags & SA_SIGINFO) && gFormer[signal].sa_handler == SIG_DFL;
+  if (!atDefault) {
+    sigaction(signal, &gFormer[signal], nullptr);
+    return;
+  }
+  gHandled[signal] = true;
+}
+
+}  // namespace
+
+void Install(bool breakOnInterrupt) {
+  if (gInstalled) return;
+  OpenWakePipe();
+  sigset_t all;
+  sigset_t former;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &former);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (!EndsByDefault(signal)) continue;
+    if (signal == SIGINT && breakOnInterrupt) {
+      InstallOne(signal, OnInterrupt, false);
+    } else {
+      InstallOne(signal, OnFatalSignal, true);
+    }
+  }
+  InstallOne(SIGTSTP, OnStop, false);
+  InstallOne(SIGCONT, OnContinue, false);
+  InstallOne(SIGWINCH, OnResize, false);
+  sigprocmask(SIG_SETMASK, &former, nullptr);
+  gInstalled = true;
+  static const bool atExitRegistered = std::atexit(AtExit) == 0;
+  (void)atExitRegistered;
+}
+
+bool Installed() { return gInstalled; }
+
+void Uninstall() {
+  GiveBack();
+  if (!gInstalled) return;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (gHandled[signal]) sigaction(signal, &gFormer[signal], nullptr);
+    gHandled[signal] = false;
+  }
+  gInstalled = false;
+}
+
+void SetOutput(int fd) { gShared.outputFd = fd; }
+
+void Collect(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
+    if (end == kOutputCapacity) {
+      FlushOutput();
+      continue;
+    }
+    const std::size_t n = std::min(kOutputCapacity - end, bytes.size());
+    std::memcpy(gShared.output + end, bytes.data(), n);
+    gShared.outputEnd.store(end + n);
+    bytes.remove_prefix(n);
+  }
+}
+
+void FlushOutput() {
+  for (;;) {
+    const std::size_t start = gShared.outputStart.load();
+    const std::size_t end = gShared.outputEnd.load();
+    if (start >= end || gShared.outputFd < 0) break;
+    gShared.outputWriting = 1;
+    const ssize_t n = write(gShared.outputFd, gShared.output + start, end - start);
+    if (n > 0) gShared.outputStart.store(start + static_cast<std::size_t>(n));
+    gShared.outputWriting = 0;
+    if (n > 0) {
+      continue;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      // Standard output was inherited in non-blocking mode.
+      pollfd ready{gShared.outputFd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else if (n < 0 && errno == EPIPE) {
+      EndByBrokenPipe();
+    } else {
+      break;  // a full disk and the like: these bytes are lost
+    }
+  }
+  // end first: a handler in between sees nothing left to write.
+  gShared.outputEnd.store(0);
+  gShared.outputStart.store(0);
+}
+
+void SetInputFile(int fd, off_t offset) {
+  gShared.inputUsed.store(static_cast<long long>(offset));
+  gShared.inputFd = fd;
+}
+
+void NoteInputUsed(off_t offset) {
+  gShared.inputUsed.store(static_cast<long long>(offset), std::memory_order_relaxed);
+}
+
+void PutInputBack() { PutInputBackNow(); }
+
+void EndByBrokenPipe() {
+  gShared.outputEnd.store(0);
+  gShared.outputStart.store(0);
+  GiveBackNow();
+  PutInputBackNow();
+  EndWithDefault(SIGPIPE);
+}
+
+void Take(const TakenTerminal& taken) {
+  if (!gInstalled) {
+    Install();
+    gInstalledByTake = true;
+  }
+  gShared.holding = 0;
+  gShared.taken = 0;
+  gShared.terminalIn = taken.inputFd;
+  gShared.terminalOut = taken.outputFd;
+  gShared.haveSettings = taken.haveSettings;
+  gShared.saved = taken.saved;
+  gShared.raw = taken.raw;
+  SetRestoreBytes(taken.restoreBytes);
+  gShared.resized = 0;
+  gShared.continued = 0;
+  gShared.taken = 1;
+  gShared.holding = 1;
+}
+
+void SetRestoreBytes(std::string_view restoreBytes) {
+  const int spare = 1 - gShared.restoreInUse;
+  gShared.restoreLength[spare] = std::min(restoreBytes.size(), sizeof gShared.restoreBytes[spare]);
+  std::memcpy(gShared.restoreBytes[spare], restoreBytes.data(), gShared.restoreLength[spare]);
+  gShared.restoreInUse = spare;
+}
+
+void GiveBack() {
+  if (!gShared.taken) return;
+  if (gShared.holding && gShared.terminalOut >= 0) {
+    // At the program's own end the restore bytes wait for a slow terminal; a
+    // signal meanwhile gives the terminal back itself, after a CAN.
+    const Sending sending;
+    const int inUse = gShared.restoreInUse;
+    WriteWaiting(gShared.terminalOut, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
+  }
+  // No signal between the end of holding and the settings put back.
+  sigset_t all;
+  sigset_t former;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &former);
+  if (gShared.holding) {
+    gShared.holding = 0;
+    RestoreSettingsNow();
+  }
+  gShared.taken = 0;
+  sigprocmask(SIG_SETMASK, &former, nullptr);
+  if (gInstalledByTake) {
+    gInstalledByTake = false;
+    Uninstall();
+  }
+}
+
+bool Holding() { return gShared.holding != 0; }
+
+Sending::Sending() { gShared.sending = 1; }
+Sending::~Sending() { gShared.sending = 0; }
+
+int WakeFd() { return gShared.wakeRead; }
+
+void DrainWake() {
+  char drain[64];
+  while (gShared.wakeRead >= 0 && read(gShared.wakeRead, drain, sizeof drain) > 0) {
+  }
+}
+
+bool TakeResized() {
+  if (!gShared.resized) return false;
+  gShared.resized = 0;
+  return true;
+}
+
+bool TakeContinued() {
+  if (!gShared.continued) return false;
+  gShared.continued = 0;
+  return true;
+}
+
+bool TakeInterrupted() {
+  if (!gShared.interrupted) return false;
+  gShared.interrupted = 0;
+  return true;
+}
+
+}  // namespace korv::posix::signals

@@ -1,0 +1,95 @@
+// The process-wide state that signal handlers reach, and the handlers. A
+// handler can reach nothing else, so this file is the one owner of what they
+// share: the output collected for standard output, the offset of a regular
+// input file, the taken terminal (its descriptors, saved and raw settings,
+// restore bytes) and the flags of a resize, a continue and a break.
+//
+// Every signal whose default action ends the process writes what was
+// collected, gives the terminal back, puts the input file's offset back and
+// then ends the process by that default action, so that the parent sees the
+// usual status. A handler is installed only where the disposition found at
+// start is the default: a signal ignored by whoever started the program (a
+// nohup, a trap) stays ignored.
+#pragma once
+
+#include <string_view>
+
+#include <sys/types.h>
+#include <termios.h>
+
+namespace korv::posix::signals {
+
+// Installs the handlers, once per process. breakOnInterrupt: SIGINT does not
+// end the process but is noted (TakeInterrupted), for a terminal in its own
+// line mode where Ctrl-C reaches the program only as that signal.
+void Install(bool breakOnInterrupt = false);
+bool Installed();
+// Gives the terminal back and puts the dispositions found at Install back.
+void Uninstall();
+
+// Collected output: bytes for the descriptor, handed to it by FlushOutput
+// (and by a fatal signal's handler). A failed write loses the bytes; a reader
+// that has gone away ends the process as SIGPIPE would.
+void SetOutput(int fd);
+void Collect(std::string_view bytes);
+void FlushOutput();
+
+// A regular input file read ahead in blocks: offset is just after the last
+// byte used. PutInputBack sets the file's offset there (handlers do as well),
+// so that the next reader of the file starts with the first byte not used.
+void SetInputFile(int fd, off_t offset);
+void NoteInputUsed(off_t offset);
+void PutInputBack();
+
+// Ends the process as SIGPIPE's default action does, after giving the
+// terminal back and putting the input back; for a write that found its
+// reader gone while SIGPIPE was ignored or held.
+[[noreturn]] void EndByBrokenPipe();
+
+struct TakenTerminal {
+  int inputFd = -1;   // whose settings are raw while taken, or -1
+  int outputFd = -1;  // where the restore bytes go, or -1
+  bool haveSettings = false;
+  termios saved{};
+  termios raw{};
+  std::string_view restoreBytes;  // copied; at most 128 bytes are kept
+};
+
+// Keeps the terminal for the handlers (installing them if that was not done
+// yet): a fatal signal gives it back, a stop gives it back until the continue
+// takes it again in the foreground, a resize is noted. The settings are not
+// changed here.
+void Take(const TakenTerminal& taken);
+// The restore bytes are these from now on (the terminal told something that
+// its give-back must put back).
+void SetRestoreBytes(std::string_view restoreBytes);
+// Writes the restore bytes and puts the saved settings back if the terminal
+// is still held; the terminal is no longer taken. If Take installed the
+// handlers, their former dispositions are put back.
+void GiveBack();
+// Whether the program holds the terminal now: taken, and not given back for a
+// stop. While it does not, nothing is drawn.
+bool Holding();
+
+// Marks a write of drawing bytes to the terminal: a handler that interrupts it
+// ends the sequence that may have been cut before writing its own bytes.
+class Sending {
+ public:
+  Sending();
+  ~Sending();
+  Sending(const Sending&) = delete;
+  Sending& operator=(const Sending&) = delete;
+};
+
+// A descriptor that becomes readable when a handler noted something, so that
+// a wait for input wakes; -1 when there is none. Drain it with DrainWake.
+int WakeFd();
+void DrainWake();
+
+// Whether the window was resized, the program continued after a stop, or a
+// break was asked for, since last asked.
+bool TakeResized();
+bool TakeContinued();
+bool TakeInterrupted();
+
+}  // namespace korv::posix::signals

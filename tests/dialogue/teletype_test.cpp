@@ -1,0 +1,194 @@
+// A terminal with no screen to draw (TERM=dumb, or no TERM): korv on a
+// pseudo-terminal in its own line mode, as an Emacs shell buffer or a CI log
+// runs it. The dialogue comes as plain lines; the terminal echoes the answers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace korv {
+namespace {
+
+// korv in a session of its own on a fresh pseudo-terminal in line mode, with
+// the environment's TERM as given (nullptr: not set).
+class TeletypeRun {
+ public:
+  // input: standard input, or -1 for the terminal itself.
+  explicit TeletypeRun(const char* term, int input = -1) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const std::string name = ptsname(master_);
+    child_ = fork();
+    if (child_ == 0) {
+      setsid();
+      const int slave = open(name.c_str(), O_RDWR);  // the session's controlling terminal
+      winsize size{25, 80, 0, 0};
+      ioctl(slave, TIOCSWINSZ, &size);
+      for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
+      if (input >= 0) dup2(input, 0);
+      if (slave > 2) close(slave);
+      for (int signal = 1; signal < NSIG; ++signal) {
+        if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
+      }
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("LC_ALL");
+      unsetenv("LC_CTYPE");
+      if (term) {
+        setenv("TERM", term, 1);
+      } else {
+        unsetenv("TERM");
+      }
+      execl(KORV_BINARY, "korv", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~TeletypeRun() {
+    if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) == 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  TeletypeRun(const TeletypeRun&) = delete;
+  TeletypeRun& operator=(const TeletypeRun&) = delete;
+
+  // Reads until the output ends with text; false after the time limit.
+  bool WaitForEnding(std::string_view text) {
+    return WaitUntil([&] { return output_.ends_with(text); });
+  }
+  // Reads until the output holds text; false after the time limit.
+  bool WaitForText(std::string_view text) {
+    return WaitUntil([&] { return output_.find(text) != std::string::npos; });
+  }
+
+ private:
+  template <typename Condition>
+  bool WaitUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd ready{master_, POLLIN, 0};
+      if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+ public:
+  // Types a line as the keyboard does: Enter is a carriage return.
+  void Type(std::string_view keys) const {
+    [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size());
+  }
+  // Whether the program is stopped now.
+  bool Stopped() const {
+    int status = 0;
+    return waitpid(child_, &status, WUNTRACED | WNOHANG) == child_ && WIFSTOPPED(status);
+  }
+  // The exit status once the program has ended, or -1.
+  int Status() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (waitpid(child_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& Output() const { return output_; }
+
+ private:
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::string output_;
+};
+
+class Teletype : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Teletype, PlainLinesAndEachAnswerEchoedOnceByTheTerminal) {
+  TeletypeRun run(GetParam());
+  // Each answer is typed once its question has been asked.
+  const char* answers[][2] = {{"Piles: ? ", "3\r"},
+                              {"pile 1 should have?\r\n? ", "3\r"},
+                              {"pile 2 should have?\r\n? ", "4\r"},
+                              {"pile 3 should have?\r\n? ", "x5\r"},
+                              {"Redo from start\r\n? ", "5\r"},
+                              {"Press 1 to stop? ", "1\r"}};
+  for (const auto& [question, answer] : answers) {
+    ASSERT_TRUE(run.WaitForEnding(question)) << run.Output();
+    run.Type(answer);
+  }
+  EXPECT_EQ(run.Status(), 0);
+  run.WaitForEnding("1\r\n");
+  EXPECT_EQ(run.Output(),
+            "Piles: ? 3\r\n"
+            "How many matches, pile 1 should have?\r\n? 3\r\n"
+            "How many matches, pile 2 should have?\r\n? 4\r\n"
+            "How many matches, pile 3 should have?\r\n? x5\r\n"
+            "\r\nRedo from start\r\n? 5\r\n"
+            "From pile  1  remove  2  matches. ----I'm winning.....\r\n"
+            "\r\n\r\nPress 1 to stop? 1\r\n");
+}
+
+TEST_P(Teletype, CtrlCGivesTheBreak) {
+  TeletypeRun run(GetParam());
+  ASSERT_TRUE(run.WaitForEnding("Piles: ? "));
+  run.Type("12");
+  ASSERT_TRUE(run.WaitForEnding("12"));
+  run.Type("\x03");
+  ASSERT_TRUE(run.WaitForEnding("*Break*")) << run.Output();
+  EXPECT_EQ(run.Status(), 0);
+  EXPECT_EQ(run.Output(), "Piles: ? 12^C*Break*");
+}
+
+TEST_P(Teletype, BytesFromTheInputShowAsGlyphsAndNeverAsControls) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  // CSI of the 8-bit controls, and Ctrl-A, in an answer read from a pipe.
+  const std::string answers = "\x9b" "2J\x01\r-1\r1\r";
+  ASSERT_EQ(write(ends[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  close(ends[1]);
+  TeletypeRun run(GetParam(), ends[0]);
+  close(ends[0]);
+  EXPECT_EQ(run.Status(), 0);
+  run.WaitForEnding("stop? 1\r\n");
+  EXPECT_EQ(run.Output(),
+            "Piles: ? \xc2\xa2" "2J\xe2\x98\xba\r\n\r\nRedo from start\r\n"
+            "Piles: ? -1\r\n\r\n\r\nPress 1 to stop? 1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, Teletype, ::testing::Values("dumb", "", nullptr),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(!info.param ? "unset" : *info.param ? info.param : "empty");
+                         });
+
+// On a terminal with a screen, Ctrl-Z is a key like the others, as on the PC:
+// raw mode gives the terminal no signal characters.
+TEST(ScreenTerminal, CtrlZTypesACharacterAndDoesNotStopTheRun) {
+  TeletypeRun run("xterm");
+  ASSERT_TRUE(run.WaitForText("Piles: ?"));
+  run.Type("\x1a");
+  ASSERT_TRUE(run.WaitForText("\xe2\x86\x92")) << "the glyph of character 26";
+  EXPECT_FALSE(run.Stopped());
+  run.Type("\x7f" "0\r");
+  ASSERT_TRUE(run.WaitForText("stop?")) << run.Output();
+  run.Type("1\r");
+  EXPECT_EQ(run.Status(), 0);
+}
+
+}  // namespace
+}  // namespace korv
