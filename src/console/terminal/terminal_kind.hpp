@@ -13,6 +13,17 @@ struct TerminalKind {
   // Erasing and scrolling fill with the colours set (the new row of a scroll
   // is blank in the fill attribute without being drawn).
   bool backgroundErase = true;
+  // The cursor is drawn in the terminal's default foreground whatever the
+  // cell, so on korv's black it is set to the colour of the text under it;
+  // this terminal (rxvt) cannot put the colour back, only set one.
+  bool cursorNeedsColour = false;
+  // The cursor style ("CSI n SP q") that gives the terminal its own cursor
+  // back when it does not tell its style: 0 is "your default" in tmux, but a
+  // blinking block to xterm, rxvt and st, whose stock cursor is a steady block.
+  int defaultCursorStyle = 2;
+  // A line feed also returns the carriage: the tty's output processing turns
+  // it into CR LF (a terminal without a tty does not). Set by the link.
+  bool lineFeedReturns = false;
 };
 
 // The values of the environment variables the kind is read from; an unset
