@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "console/terminal/cp437.hpp"
 
@@ -51,17 +52,24 @@ ScreenRenderer::ScreenRenderer(TerminalKind kind, int rows, int columns)
       columns_(columns),
       windowRows_(rows),
       windowColumns_(columns),
-      shown_(static_cast<std::size_t>(rows) * columns),
-      clearFirst_(true) {}
+      shown_(static_cast<std::size_t>(rows) * columns) {}
 
 void ScreenRenderer::SetWindowSize(int rows, int columns) {
-  windowRows_ = rows;
-  windowColumns_ = columns;
+  windowRows_ = std::max(rows, 1);
+  windowColumns_ = std::max(columns, 1);
+  top_ = 1;
+  Forget();
+}
+
+void ScreenRenderer::SetDisplaySize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  top_ = 1;
   Forget();
 }
 
 void ScreenRenderer::Forget() {
-  std::fill(shown_.begin(), shown_.end(), ShownCell{});
+  shown_.assign(static_cast<std::size_t>(VisibleRows()) * VisibleColumns(), ShownCell{});
   scrolls_.clear();
   clearFirst_ = true;
   ForgetCursor();
@@ -78,28 +86,135 @@ void ScreenRenderer::Restored() {
   regionTop_ = regionBottom_ = 0;
   cursorVisible_ = true;
   shape_ = Shape::kDefault;
+  cursorColour_ = -1;
+  started_ = false;
 }
+
+int ScreenRenderer::VisibleRows() const { return std::min(rows_, windowRows_); }
+int ScreenRenderer::VisibleColumns() const { return std::min(columns_, windowColumns_); }
 
 void ScreenRenderer::NoteScroll(int top, int bottom, int count, std::uint8_t fill) {
   scrolls_.push_back(Scroll{top, bottom, count, fill});
 }
 
 ScreenRenderer::ShownCell& ScreenRenderer::ShownAt(int row, int column) {
-  return shown_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
+  return shown_[static_cast<std::size_t>(row - 1) * VisibleColumns() + (column - 1)];
+}
+
+void ScreenRenderer::StartBytes(std::string& out) {
+  if (kind_.linuxConsole) return;
+  // Alt with a key sends Esc and the key (xterm's own setting is kept and
+  // put back at the end).
+  out += kCsi + "?1036s" + kCsi + "?1036h";
+  if (askCursorStyle_) {
+    // The cursor style, then the device attributes, which every terminal
+    // answers: once that answer is in, the style's answer came or never will.
+    out += "\x1bP$q q\x1b\\" + kCsi + "c";
+    askCursorStyle_ = false;
+  }
+}
+
+void ScreenRenderer::Clear(const MemoryDisplay& wanted, std::string& out) {
+  // Resetting the region homes the cursor.
+  out += kCsi + "r";
+  regionTop_ = regionBottom_ = 0;
+  cursorRow_ = cursorColumn_ = 1;
+  clearFirst_ = false;
+  if (!kind_.backgroundErase) {
+    out += kCsi + "0m" + kCsi + "2J";
+    attribute_ = -1;
+    return;
+  }
+  // Cleared in the background most cells have, which so need not be drawn
+  // again.
+  std::array<int, 8> counts{};
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column <= columns_; ++column) ++counts[Background(wanted.At(row, column).attribute)];
+  }
+  const int background = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  std::uint8_t blank = static_cast<std::uint8_t>(background << 4 | 0x07);
+  for (int row = 1; row <= rows_; ++row) {
+    const Cell& cell = wanted.At(row, 1);
+    if (Background(cell.attribute) == background) {
+      blank = cell.attribute;
+      break;
+    }
+  }
+  attribute_ = -1;
+  SetAttribute(blank, out);
+  out += kCsi + "2J";
+  std::fill(shown_.begin(), shown_.end(), ShownCell{' ', blank});
+  // What lies beyond the display is the terminal's own.
+  if (windowColumns_ > columns_ || windowRows_ > rows_) {
+    out += kCsi + "0m";
+    attribute_ = -1;
+    if (windowColumns_ > columns_) {
+      for (int row = 1; row <= VisibleRows(); ++row) {
+        MoveTo(row, columns_ + 1, out);
+        out += kCsi + "K";
+      }
+    }
+    if (windowRows_ > rows_) {
+      MoveTo(rows_ + 1, 1, out);
+      out += kCsi + "J";
+    }
+  }
+}
+
+void ScreenRenderer::FollowCursor(int cursorRow) {
+  const int visible = VisibleRows();
+  if (visible >= rows_) {
+    top_ = 1;
+    return;
+  }
+  // The cursor's row and the one above it (the question of an answer).
+  const int lowest = cursorRow - visible + 1;
+  const int highest = std::max(lowest, cursorRow - 1);
+  const int top = std::clamp(std::clamp(top_, lowest, highest), 1, rows_ - visible + 1);
+  const int down = top - top_;
+  top_ = top;
+  if (down <= 0 || down >= visible || clearFirst_) return;
+  // The picture moves up: the terminal scrolls the window, and only the new
+  // rows are drawn.
+  if (regionTop_ != 0) {
+    scrollsOut_ += kCsi + "r";
+    regionTop_ = regionBottom_ = 0;
+    cursorRow_ = cursorColumn_ = 1;
+  }
+  // The new rows are drawn; beside the display they stay the terminal's own.
+  if (windowColumns_ > columns_) {
+    scrollsOut_ += kCsi + "0m";
+    attribute_ = -1;
+  }
+  MoveTo(windowRows_, 1, scrollsOut_);
+  scrollsOut_.append(static_cast<std::size_t>(down), '\n');
+  cursorColumn_ = 1;
+  moved_ = true;
+  const int columns = VisibleColumns();
+  for (int row = 1; row <= visible; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      ShownAt(row, column) = row + down <= visible ? ShownAt(row + down, column) : ShownCell{};
+    }
+  }
 }
 
 void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& cursor,
                             std::string& out) {
   std::string drawing;
-  if (clearFirst_) {
-    drawing += kCsi + "0m" + kCsi + "r" + kCsi + "2J";
-    attribute_ = -1;
-    regionTop_ = regionBottom_ = 0;
-    cursorRow_ = cursorColumn_ = 0;
-    clearFirst_ = false;
+  moved_ = false;
+  if (!started_) {
+    StartBytes(drawing);
+    started_ = true;
   }
-  // A scroll is replayed only where the whole display fits the window; else
-  // the rows are simply drawn again.
+  scrollsOut_.clear();
+  FollowCursor(cursor.row);
+  if (clearFirst_) {
+    Clear(wanted, drawing);
+    moved_ = true;
+  }
+  drawing += scrollsOut_;
+  // A scroll is replayed only where the whole display shows; else the rows
+  // are simply drawn again.
   const bool fits = windowRows_ >= rows_ && windowColumns_ >= columns_;
   for (const Scroll& scroll : scrolls_) {
     if (fits && scroll.count >= 1 && scroll.count < scroll.bottom - scroll.top + 1) {
@@ -108,42 +223,31 @@ void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& curs
   }
   scrolls_.clear();
 
-  const int lastRow = std::min(rows_, windowRows_);
-  const int lastColumn = std::min(columns_, windowColumns_);
+  const int lastRow = VisibleRows();
+  const int lastColumn = VisibleColumns();
   for (int row = 1; row <= lastRow; ++row) {
     for (int column = 1; column <= lastColumn; ++column) {
-      const Cell& cell = wanted.At(row, column);
+      const Cell& cell = wanted.At(top_ + row - 1, column);
       const ShownCell& shown = ShownAt(row, column);
       if (LooksSame(shown.character, shown.attribute, cell)) continue;
-      // A short run of unchanged plain characters in the colours already set
-      // costs less written again than jumped over.
-      if (cursorRow_ == row && cursorColumn_ > 0 && column > cursorColumn_ &&
-          column - cursorColumn_ <= 3) {
-        bool rewrite = true;
-        for (int between = cursorColumn_; between < column && rewrite; ++between) {
-          const ShownCell& skipped = ShownAt(row, between);
-          rewrite = skipped.attribute == attribute_ && skipped.character > ' ' &&
-                    skipped.character < 127;
-        }
-        for (int between = cursorColumn_; between < column && rewrite; ++between) {
-          drawing.push_back(static_cast<char>(ShownAt(row, between).character));
-          ++cursorColumn_;
-        }
-      }
-      if (EraseRestOfRow(wanted, row, column, lastColumn, drawing)) break;
-      DrawCell(row, column, cell, drawing);
+      RewriteShortRun(row, column, drawing);
+      if (EraseRestOfRow(wanted, row, column, drawing)) break;
+      MoveTo(row, column, drawing);
+      DrawCell(row, cell, drawing);
     }
   }
 
-  const int cursorRow = std::clamp<int>(cursor.row, 1, lastRow);
+  const int cursorRow = std::clamp<int>(cursor.row - top_ + 1, 1, lastRow);
   const int cursorColumn = std::clamp<int>(cursor.column, 1, lastColumn);
-  if (!drawing.empty() && cursorVisible_) {
+  // The cursor is hidden only while it jumps about; text written where it
+  // stands simply moves it on.
+  if (moved_ && cursorVisible_) {
     out += kCsi + "?25l";
     cursorVisible_ = false;
   }
   out += drawing;
-  // The cursor stands at the output position even while hidden, so that text
-  // written straight to the terminal continues there.
+  // The cursor stands at the output position even while hidden.
+  RewriteShortRun(cursorRow, cursorColumn, out);
   MoveTo(cursorRow, cursorColumn, out);
   if (cursor.shape.hidden) {
     if (cursorVisible_) {
@@ -152,6 +256,11 @@ void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& curs
     }
   } else {
     SetShape(ShapeOf(cursor.shape), out);
+    if (kind_.cursorNeedsColour) {
+      const int row = std::clamp<int>(cursor.row, 1, rows_);
+      const int column = std::clamp<int>(cursor.column, 1, columns_);
+      SetCursorColour(Foreground(wanted.At(row, column).attribute), out);
+    }
     if (!cursorVisible_) {
       out += kCsi + "?25h";
       cursorVisible_ = true;
@@ -164,13 +273,14 @@ void ScreenRenderer::ReplayScroll(const Scroll& scroll, std::string& out) {
     out += kCsi + std::to_string(scroll.top) + ";" + std::to_string(scroll.bottom) + "r";
     regionTop_ = scroll.top;
     regionBottom_ = scroll.bottom;
-    cursorRow_ = cursorColumn_ = 0;  // setting the region homes the cursor
+    cursorRow_ = cursorColumn_ = 1;  // setting the region homes the cursor
   }
   // The new rows take the colours set, where the terminal fills with them.
   if (kind_.backgroundErase) SetAttribute(scroll.fill, out);
   MoveTo(scroll.bottom, 1, out);
   out.append(static_cast<std::size_t>(scroll.count), '\n');
   cursorColumn_ = 1;
+  moved_ = true;
 
   for (int row = scroll.top; row <= scroll.bottom; ++row) {
     for (int column = 1; column <= columns_; ++column) {
@@ -182,16 +292,39 @@ void ScreenRenderer::ReplayScroll(const Scroll& scroll, std::string& out) {
   }
 }
 
+void ScreenRenderer::RewriteShortRun(int row, int column, std::string& out) {
+  // Up to three cells written again cost no more than the shortest move.
+  if (cursorRow_ != row || cursorColumn_ <= 0 || column <= cursorColumn_ ||
+      column - cursorColumn_ > 3 || attribute_ < 0) {
+    return;
+  }
+  for (int between = cursorColumn_; between < column; ++between) {
+    const ShownCell& skipped = ShownAt(row, between);
+    const bool sameCharacter = skipped.attribute == attribute_ && skipped.character > ' ' &&
+                               skipped.character < 127;
+    const bool sameBlank = skipped.attribute >= 0 && IsBlankGlyph(skipped.character) &&
+                           (skipped.attribute & kBackgroundBits) == (attribute_ & kBackgroundBits);
+    if (!sameCharacter && !sameBlank) return;
+  }
+  for (int between = cursorColumn_; between < column; ++between) {
+    ShownCell& skipped = ShownAt(row, between);
+    if (IsBlankGlyph(skipped.character)) skipped = ShownCell{' ', attribute_};
+    out.push_back(static_cast<char>(skipped.character));
+  }
+  cursorColumn_ = column;
+}
+
 bool ScreenRenderer::EraseRestOfRow(const MemoryDisplay& wanted, int row, int column,
-                                    int lastColumn, std::string& out) {
+                                    std::string& out) {
   // Erasing fills with the background set only where the terminal does so,
   // and it erases up to the window's edge, so the row must end there.
-  if (!kind_.backgroundErase || lastColumn != columns_) return false;
-  const Cell& first = wanted.At(row, column);
+  if (!kind_.backgroundErase || windowColumns_ != columns_) return false;
+  const int displayRow = top_ + row - 1;
+  const Cell& first = wanted.At(displayRow, column);
   if (!IsBlankGlyph(first.character)) return false;
   int differing = 0;
-  for (int at = column; at <= lastColumn; ++at) {
-    const Cell& cell = wanted.At(row, at);
+  for (int at = column; at <= columns_; ++at) {
+    const Cell& cell = wanted.At(displayRow, at);
     if (!IsBlankGlyph(cell.character) || cell.attribute != first.attribute) return false;
     const ShownCell& shown = ShownAt(row, at);
     if (!LooksSame(shown.character, shown.attribute, cell)) ++differing;
@@ -201,15 +334,14 @@ bool ScreenRenderer::EraseRestOfRow(const MemoryDisplay& wanted, int row, int co
   MoveTo(row, column, out);
   SetAttribute(first.attribute, out);
   out += kCsi + "K";
-  for (int at = column; at <= lastColumn; ++at) ShownAt(row, at) = ShownCell{' ', first.attribute};
+  for (int at = column; at <= columns_; ++at) ShownAt(row, at) = ShownCell{' ', first.attribute};
   return true;
 }
 
-void ScreenRenderer::DrawCell(int row, int column, const Cell& cell, std::string& out) {
-  MoveTo(row, column, out);
+void ScreenRenderer::DrawCell(int row, const Cell& cell, std::string& out) {
   SetAttribute(cell.attribute, out);
   const char32_t glyph = GlyphOf(cell.character);
-  ShownAt(row, column) = ShownCell{cell.character, cell.attribute};
+  ShownAt(row, cursorColumn_) = ShownCell{cell.character, cell.attribute};
   if (glyph < 0x80) {
     out.push_back(static_cast<char>(glyph));
     ++cursorColumn_;
@@ -226,15 +358,21 @@ void ScreenRenderer::DrawCell(int row, int column, const Cell& cell, std::string
 
 void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
+  // A move to another row other than by a line feed is a jump across the
+  // screen, which the cursor must not be seen making.
+  bool jump = false;
   // A line feed would scroll at the bottom of the scroll region (and of the
   // window); elsewhere it is the shortest way to the next row.
   const int regionBottom = regionTop_ == 0 ? windowRows_ : regionBottom_;
   if (column == 1 && cursorRow_ > 0 && row == cursorRow_ + 1 && regionBottom > 0 &&
       cursorRow_ != regionBottom && cursorRow_ < windowRows_) {
-    out += "\r\n";
+    // Where the tty's output processing makes a line feed CR LF, it is enough.
+    out += kind_.lineFeedReturns || cursorColumn_ == 1 ? "\n" : "\r\n";
   } else if (cursorRow_ == row) {
     if (column == 1) {
       out += "\r";
+    } else if (cursorColumn_ > 0 && column == cursorColumn_ - 1 && cursorColumn_ <= windowColumns_) {
+      out += "\b";
     } else if (cursorColumn_ > 0 && column > cursorColumn_ && cursorColumn_ <= windowColumns_) {
       const int distance = column - cursorColumn_;
       out += kCsi + (distance == 1 ? std::string() : std::to_string(distance)) + "C";
@@ -243,9 +381,12 @@ void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
     }
   } else if (column == 1) {
     out += kCsi + (row == 1 ? std::string() : std::to_string(row)) + "H";
+    jump = true;
   } else {
     out += kCsi + std::to_string(row) + ";" + std::to_string(column) + "H";
+    jump = true;
   }
+  if (jump) moved_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
 }
@@ -274,8 +415,14 @@ void ScreenRenderer::SetAttribute(std::uint8_t attribute, std::string& out) {
     parts += part;
   };
   if (whole) {
-    add("0");
-    if (attribute & kBlinkBit) add("5");
+    const std::string reset = attribute & kBlinkBit ? "0;5" : "0";
+    // Some terminals (mlterm) drop a reset combined with 24-bit colours: the
+    // reset goes on its own there.
+    if (kind_.trueColour) {
+      out += kCsi + reset + "m";
+    } else {
+      add(reset);
+    }
   }
   if (whole || Foreground(attribute_) != Foreground(attribute)) add(ForegroundPart(Foreground(attribute)));
   if (whole || Background(attribute_) != Background(attribute)) add(BackgroundPart(Background(attribute)));
@@ -302,9 +449,11 @@ std::string ScreenRenderer::ShapeBytes(Shape shape) const {
     }
   }
   // Blinking, as the PC cursor blinks; the half cell has no shape of its
-  // own here, the block is the closest.
+  // own here, the block is the closest. The terminal's own shape is the one
+  // it told, or the one that surprises least.
   switch (shape) {
-    case Shape::kDefault: return kCsi + "0 q";
+    case Shape::kDefault:
+      return kCsi + std::to_string(terminalStyle_.value_or(kind_.defaultCursorStyle)) + " q";
     case Shape::kUnderline: return kCsi + "3 q";
     case Shape::kHalf:
     case Shape::kBlock: return kCsi + "1 q";
@@ -318,11 +467,27 @@ void ScreenRenderer::SetShape(Shape shape, std::string& out) {
   shape_ = shape;
 }
 
+void ScreenRenderer::SetCursorColour(int colour, std::string& out) {
+  if (colour == cursorColour_) return;
+  const Rgb& rgb = kPalette[colour];
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb.red, rgb.green, rgb.blue);
+  out += "\x1b]12;" + std::string(text) + "\x1b\\";
+  cursorColour_ = colour;
+}
+
 std::string ScreenRenderer::RestoreBytes() const {
   // The scroll region is reset between saving and restoring the cursor, since
-  // resetting it moves the cursor home.
-  return kCsi + "0m" + "\x1b" "7" + kCsi + "r" + "\x1b" "8" + ShapeBytes(Shape::kDefault) + kCsi +
-         "?25h";
+  // resetting it moves the cursor home. Below the cursor the terminal's own
+  // colours again, so that what comes next is not written on korv's black.
+  std::string bytes = kCsi + "0m" + "\x1b" "7" + kCsi + "r" + "\x1b" "8" + kCsi + "J" +
+                      ShapeBytes(Shape::kDefault) + kCsi + "?25h";
+  if (kind_.linuxConsole) return bytes;
+  bytes += kCsi + "?1036r";
+  // rxvt cannot put its cursor colour back: it gets its stock one, the
+  // stock foreground.
+  if (kind_.cursorNeedsColour) bytes += "\x1b]12;#000000\x1b\\";
+  return bytes;
 }
 
 }  // namespace korv::terminal
