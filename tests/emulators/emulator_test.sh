@@ -58,17 +58,19 @@ export DISPLAY=":$(head -n1 "$work/display")"
 wait_for 10 xdotool getmouselocation >/dev/null 2>&1 || skip "Xvfb does not answer"
 
 # The script run in the terminal: the settings and the cursor style before
-# and after korv, its exit status; korv starts when the test says go.
+# and after korv, its exit status; korv starts when the test says go. (The
+# settings are taken just before korv starts: VTE sets IUTF8 on its pty a
+# moment after the shell starts.)
 if [ "$colours" = truecolor ]; then colour_setting=truecolor; else colour_setting=; fi
 cat >"$work/run.sh" <<SCRIPT
 cd "$work"
-stty -a > before
 "$query" "\$(printf '\033P\$q q\033\\\\')" > style_before
 touch ready
 while [ ! -e go ]; do sleep 0.05; done
+stty -g > before
 COLORTERM=$colour_setting "$korv" > texts
 echo \$? > status
-stty -a > after
+stty -g > after
 "$query" "\$(printf '\033P\$q q\033\\\\')" > style_after
 touch done
 exec sleep 600
@@ -123,9 +125,16 @@ wait_for 10 black_screen || fail "the screen is not black: $(dominant screen 0.1
 
 keys() { xdotool key --delay 90 "$@"; }
 
-# The cursor at the empty prompt: the only thing on the black screen. It
+# The cells: where the window is korv's black (borders and scrollbars are
+# the emulator's own colours).
+cells=$(convert "$work/screen.png" -fill white +opaque black -format %@ info:)
+# The cursor at the empty prompt: the only thing on the black cells. It
 # blinks, so it is looked for until it shows.
-cursor_pixels() { shot cursor; others 000000 cursor 0 0 1 1; }
+cursor_pixels() {
+  shot cursor
+  convert "$work/cursor.png" -crop "$cells" +repage -format %c histogram:info:- |
+    awk '!/#000000/ { n += $1 } END { print n + 0 }'
+}
 cursor_seen() { local n; n=$(cursor_pixels); [ "$n" -gt "${1:-0}" ] && echo "$n" >"$work/cursor_count"; }
 if wait_for 5 cursor_seen; then
   overwrite=$(cat "$work/cursor_count")
@@ -139,8 +148,10 @@ fi
 # Piles: "45", Left, Ins, "3" inserts: "435"; Home, Del: "35"; End,
 # Backspace: "3"; and Enter.
 keys 4 5 Left Insert 3 Insert Home Delete End BackSpace Return
-# Pile 1: "78", Home, Ctrl-End erases to the end; Alt-a and Alt-x beep; "3".
-keys 7 8 Home ctrl+End alt+a alt+x 3 Return
+# Pile 1: "78", Home, Ctrl-End erases to the end; Alt-q and Alt-x beep
+# (the beeps go to the file); "3". (Not Alt-a: xfce4-terminal opens its Tabs
+# menu with it.)
+keys 7 8 Home ctrl+End alt+q alt+x 3 Return
 # Pile 2: "99", Esc erases the line; the wait that tells a lone Esc passes.
 keys 9 9 Escape
 sleep 0.1
@@ -153,7 +164,9 @@ keys 1
 yellow_seen() {
   shot report
   histogram report 0 0 0.5 0.2 >"$work/report_colours"
-  if [ "$colours" = truecolor ]; then
+  # mlterm in its stock colour mode (vtcolor high) shows a 24-bit colour as
+  # the nearest of its own 256: the exact colours need --vtcolor=true.
+  if [ "$colours" = truecolor ] && [ "$emulator" != mlterm ]; then
     grep -qi ' FFFF55$' "$work/report_colours"
   else
     # The emulator's own bright yellow: red and green high, blue low.
@@ -170,7 +183,7 @@ wait_for 10 test -e "$work/done" || fail "korv did not end"
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/status" 2>/dev/null)"
 cmp -s "$work/before" "$work/after" || fail "the terminal settings differ after the end"
 
-expected=$(printf 'Piles: ? 3\r\nHow many matches, pile 1 should have?\r\n? 3\r\nHow many matches, pile 2 should have?\r\n? 4\r\nHow many matches, pile 3 should have?\r\n? 5\r\nFrom pile  1  remove  2  matches. ----I'"'"'m winning.....\r\n\r\n\r\nPress 1 to stop? 1\r\nx')
+expected=$(printf 'Piles: ? 3\r\nHow many matches, pile 1 should have?\r\n? \a\a3\r\nHow many matches, pile 2 should have?\r\n? 4\r\nHow many matches, pile 3 should have?\r\n? 5\r\nFrom pile  1  remove  2  matches. ----I'"'"'m winning.....\r\n\r\n\r\nPress 1 to stop? 1\r\nx')
 actual=$(cat "$work/texts"; printf x)
 [ "$actual" = "$expected" ] || fail "the texts differ: $(od -c "$work/texts" | head -n 20)"
 
