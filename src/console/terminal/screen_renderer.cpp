@@ -213,12 +213,14 @@ void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& curs
     moved_ = true;
   }
   drawing += scrollsOut_;
-  // A scroll is replayed only where the whole display shows; else the rows
-  // are simply drawn again.
-  const bool fits = windowRows_ >= rows_ && windowColumns_ >= columns_;
+  // A scroll is replayed on the rows of it that the window shows, as long
+  // as more of them show than scroll away; else the rows are simply drawn
+  // again.
   for (const Scroll& scroll : scrolls_) {
-    if (fits && scroll.count >= 1 && scroll.count < scroll.bottom - scroll.top + 1) {
-      ReplayScroll(scroll, drawing);
+    const int top = std::max(scroll.top, top_) - top_ + 1;
+    const int bottom = std::min(scroll.bottom, top_ + VisibleRows() - 1) - top_ + 1;
+    if (scroll.count >= 1 && scroll.count < bottom - top + 1) {
+      ReplayScroll(Scroll{top, bottom, scroll.count, scroll.fill}, drawing);
     }
   }
   scrolls_.clear();
@@ -281,9 +283,19 @@ void ScreenRenderer::ReplayScroll(const Scroll& scroll, std::string& out) {
   out.append(static_cast<std::size_t>(scroll.count), '\n');
   cursorColumn_ = 1;
   moved_ = true;
+  // The new rows are filled across the whole window: beside the display
+  // they go back to the terminal's own colours.
+  if (kind_.backgroundErase && windowColumns_ > columns_) {
+    for (int row = scroll.bottom - scroll.count + 1; row <= scroll.bottom; ++row) {
+      MoveTo(row, columns_ + 1, out);
+      if (attribute_ != -1) out += kCsi + "0m";
+      attribute_ = -1;
+      out += kCsi + "K";
+    }
+  }
 
   for (int row = scroll.top; row <= scroll.bottom; ++row) {
-    for (int column = 1; column <= columns_; ++column) {
+    for (int column = 1; column <= VisibleColumns(); ++column) {
       const int from = row + scroll.count;
       ShownAt(row, column) = from <= scroll.bottom
                                  ? ShownAt(from, column)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -126,6 +128,76 @@ TEST(ScreenRenderer, RandomEditsAndScrollsEndAsTheWantedPictureOnEveryKindOfTerm
         rig.ExpectScreenMatches();
         if (::testing::Test::HasFatalFailure()) return;
       }
+    }
+  }
+}
+
+TEST(ScreenRenderer, RandomEditsScrollsAndResizesEndAsTheWantedPictureInWindowsOfAnySize) {
+  struct Size {
+    int rows, columns;
+  };
+  const Size sizes[] = {{10, 80}, {3, 80}, {12, 50}, {30, 100}, {25, 120}, {40, 80}, {1, 80}};
+  // (The emulated terminal fills erased cells with the colours set, as all
+  // but screen do.)
+  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole()}) {
+    Rig rig(kind);
+    std::mt19937 random(11);
+    const std::uint8_t attributes[] = {0x07, 0x0F, 0x0E, 0x1F, 0x86, 0x70};
+    Size size = sizes[0];
+    rig.renderer.SetWindowSize(size.rows, size.columns);
+    VtScreen window(size.rows, size.columns);
+    for (int round = 0; round < 400; ++round) {
+      const int operation = static_cast<int>(random() % 12);
+      const std::uint8_t attribute = attributes[random() % 6];
+      if (operation < 6) {
+        rig.display.StoreCell(static_cast<std::uint8_t>(1 + random() % 25),
+                              static_cast<std::uint8_t>(1 + random() % 80),
+                              static_cast<std::uint8_t>(32 + random() % 95), attribute);
+      } else if (operation < 8) {
+        rig.Scroll(1, 24, 1 + static_cast<int>(random() % 3), attribute);
+      } else if (operation == 8) {
+        rig.display.ScrollUp(1, 24, 1, 80, 0, attribute);
+      } else if (operation == 9) {
+        // A new window size: the terminal keeps what it showed, cut or
+        // grown, as emulators do; the renderer draws it all again.
+        size = sizes[random() % std::size(sizes)];
+        rig.renderer.SetWindowSize(size.rows, size.columns);
+        window = VtScreen(size.rows, size.columns);
+        window.Feed("stale");
+      } else {
+        rig.display.SetCursorPosition(static_cast<std::uint8_t>(1 + random() % 25),
+                                      static_cast<std::uint8_t>(1 + random() % 80));
+      }
+      if (random() % 3 != 0) continue;
+      std::string bytes;
+      rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
+      window.Feed(bytes);
+      ASSERT_TRUE(window.Faults().empty()) << window.Faults().front();
+      const int top = rig.renderer.TopRow();
+      const int cursorRow = rig.display.ReadCursor().row;
+      if (size.rows >= 2 && cursorRow >= 2) {
+        ASSERT_LE(top, cursorRow - 1) << "the row above the cursor shows";
+      }
+      ASSERT_GE(top + size.rows - 1, cursorRow) << "the cursor's row shows";
+      for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column) {
+          const VtCell& shown = window.At(row, column);
+          if (top + row - 1 > 25 || column > 80) {
+            ASSERT_EQ(shown.glyph, U' ') << "outside, " << row << "," << column << " round " << round;
+            ASSERT_EQ(shown.background, -1) << "outside, " << row << "," << column << " round " << round << " " << ::testing::PrintToString(bytes) << " window " << size.rows << "x" << size.columns;
+            continue;
+          }
+          const Cell& cell = rig.display.At(top + row - 1, column);
+          const VtCell expected = rig.Expected(cell);
+          if (IsBlankGlyph(cell.character)) {
+            ASSERT_EQ(shown.glyph, U' ') << row << "," << column << " round " << round;
+            ASSERT_EQ(shown.background, expected.background) << row << "," << column << " round " << round;
+          } else {
+            ASSERT_EQ(shown, expected) << row << "," << column << " round " << round;
+          }
+        }
+      }
+      ASSERT_EQ(window.CursorRow(), std::clamp(cursorRow - top + 1, 1, size.rows));
     }
   }
 }
