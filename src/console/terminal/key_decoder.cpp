@@ -303,6 +303,7 @@ std::optional<Key> KeyDecoder::Next(bool escapeWaitOver) {
     const Step step = Decode(escapeWaitOver);
     if (step.kind == Step::kNeedMore) return std::nullopt;
     if (step.kind == Step::kReport) TakeReport(std::string_view(pending_).substr(0, step.length));
+    if (step.kind == Step::kAnswered) deviceAnswered_ = true;
     pending_.erase(0, step.length);
     if (step.kind == Step::kKey) return step.key;
   }
@@ -375,6 +376,11 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
     if (final) {
       const std::string_view parameters = held.substr(parametersStart, at - parametersStart);
       const char finalChar = static_cast<char>(c);
+      // The terminal's device attributes, "Esc [ ? 6 4 ; 1 c": its answer
+      // to the question asked after the cursor style.
+      if (introducer == '[' && finalChar == 'c' && parameters.starts_with('?') && altBit == 0) {
+        return Step{Step::kAnswered, {}, at + 1};
+      }
       const std::optional<Key> key = introducer == '['
                                          ? CsiKey(parameters, finalChar, altBit)
                                          : Ss3Key(parameters, finalChar, altBit);

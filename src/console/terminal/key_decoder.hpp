@@ -34,6 +34,10 @@ class KeyDecoder {
   // The cursor style the terminal reported (the number of "CSI n SP q"),
   // once its answer has come in among the keys.
   std::optional<int> CursorStyle() const { return cursorStyle_; }
+  // Whether the terminal's device attributes came in (they are no key
+  // either); the terminal answers in order, so what it answers before them
+  // has come too.
+  bool DeviceAnswered() const { return deviceAnswered_; }
 
   bool Empty() const { return pending_.empty(); }
   void Clear() { pending_.clear(); }
@@ -41,7 +45,7 @@ class KeyDecoder {
  private:
   // What one attempt at the front of the held bytes gives.
   struct Step {
-    enum Kind { kNeedMore, kKey, kDrop, kReport } kind = kNeedMore;
+    enum Kind { kNeedMore, kKey, kDrop, kReport, kAnswered } kind = kNeedMore;
     Key key{};
     std::size_t length = 0;  // bytes taken for a key or dropped
   };
@@ -54,6 +58,7 @@ class KeyDecoder {
   bool utf8_;
   std::string pending_;
   std::optional<int> cursorStyle_;
+  bool deviceAnswered_ = false;
 };
 
 }  // namespace korv::terminal

@@ -160,6 +160,14 @@ TEST(KeyDecoder, TheTerminalsCursorStyleAnswerIsTakenOutOfTheKeys) {
     EXPECT_EQ(decoder.CursorStyle(), c.style) << ::testing::PrintToString(std::string(c.bytes));
     EXPECT_TRUE(decoder.Empty());
   }
+  // The device attributes, asked after the style, say that every answer is in.
+  KeyDecoder answered;
+  answered.Feed("\x1bP1$r2 q\x1b\\");
+  EXPECT_FALSE(answered.Next(true).has_value());
+  EXPECT_FALSE(answered.DeviceAnswered());
+  answered.Feed("\x1b[?64;1;22c3");
+  EXPECT_EQ(answered.Next(true), (Key{'3', 0x04}));
+  EXPECT_TRUE(answered.DeviceAnswered());
   // An answer split across reads is held, however it is cut, and never typed.
   const std::string answer = "\x1bP1$r2 q\x1b\\";
   for (std::size_t cut = 1; cut < answer.size(); ++cut) {
