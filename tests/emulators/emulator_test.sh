@@ -71,6 +71,7 @@ stty -g > before
 COLORTERM=$colour_setting "$korv" > texts
 echo \$? > status
 stty -g > after
+"$query" "\$(printf '\033[6n')" > position_after
 "$query" "\$(printf '\033P\$q q\033\\\\')" > style_after
 touch done
 exec sleep 600
@@ -187,6 +188,11 @@ expected=$(printf 'Piles: ? 3\r\nHow many matches, pile 1 should have?\r\n? \a\a
 actual=$(cat "$work/texts"; printf x)
 [ "$actual" = "$expected" ] || fail "the texts differ: $(od -c "$work/texts" | head -n 20)"
 
+# Nothing written after the last text: the cursor is at the start of the
+# row after the echo of the stop answer (a byte of a sequence the terminal
+# did not take would have been printed there).
+[ "$(cat "$work/position_after")" = '\x1B[2;1R' ] ||
+  fail "the cursor after the end is at $(cat "$work/position_after"), not row 2, column 1"
 # The cursor style as before, where the terminal tells it.
 [ "$(cat "$work/style_after")" = "$(cat "$work/style_before")" ] ||
   fail "the cursor style was $(cat "$work/style_before"), after the end $(cat "$work/style_after")"

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   const std::string question = argv[1];
   if (write(fd, question.data(), question.size()) != static_cast<ssize_t>(question.size())) return 2;
   std::string answer;
-  // The answer ends with ST (Esc \) or BEL; a terminal that does not know the
+  // The answer ends with ST (Esc \), BEL or, for a control sequence, its
+  // final byte; a terminal that does not know the
   // question says nothing.
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     if (read(fd, &byte, 1) != 1) break;
     answer.push_back(byte);
     if (byte == '\a' || answer.ends_with("\x1b\\")) break;
+    // A control sequence ends with its final byte.
+    if (answer.size() > 2 && answer.starts_with("\x1b[") && byte >= 0x40 && byte <= 0x7E) break;
   }
   tcsetattr(fd, TCSANOW, &saved);
   close(fd);

@@ -496,8 +496,9 @@ std::string ScreenRenderer::RestoreBytes() const {
                       ShapeBytes(Shape::kDefault) + kCsi + "?25h";
   if (kind_.linuxConsole) return bytes;
   bytes += kCsi + "?1036r";
-  // rxvt cannot put its cursor colour back: it gets its stock one, the
-  // stock foreground.
+  // rxvt cannot put its cursor colour back (nor take the reset of other
+  // terminals: it prints part of it): it gets its stock one, the stock
+  // foreground.
   if (kind_.cursorNeedsColour) bytes += "\x1b]12;#000000\x1b\\";
   return bytes;
 }
