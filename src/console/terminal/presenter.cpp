@@ -17,7 +17,7 @@ TerminalPresenter::TerminalPresenter(MemoryDisplay& grid, TerminalLink& link, Te
   if (link_.HasScreen() && link_.WindowSize(rows, columns)) renderer_.SetWindowSize(rows, columns);
   // The terminal is asked for its cursor style only where its answer is read
   // here, and not left for the next program to read as typed text.
-  if (link_.HasScreen() && link_.HasKeyboard() && !kind_.linuxConsole) {
+  if (link_.HasScreen() && link_.HasKeyboard() && link_.OutlivesRun() && !kind_.linuxConsole) {
     renderer_.AskCursorStyle();
     awaitingAnswer_ = true;
   }

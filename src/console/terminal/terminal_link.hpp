@@ -30,6 +30,10 @@ class TerminalLink {
   // Whether a line feed sent also returns the carriage: a tty's output
   // processing does that, a terminal without a tty does not.
   virtual bool LineFeedReturns() const { return false; }
+  // Whether the terminal is the user's, there before the run and after it
+  // (a tty), so that what it had is asked at start and put back at the end;
+  // the browser page makes its terminal for the run.
+  virtual bool OutlivesRun() const { return true; }
   virtual void Send(std::string_view bytes) = 0;
   // Waits at most timeoutMs (-1: until something happens) for bytes from the
   // terminal: the count put into buffer, 0 when none came, -1 once the
