@@ -153,10 +153,10 @@ keys 4 5 Left Insert 3 Insert Home Delete End BackSpace Return
 # (the beeps go to the file); "3". (Not Alt-a: xfce4-terminal opens its Tabs
 # menu with it.)
 keys 7 8 Home ctrl+End alt+q alt+x 3 Return
-# Pile 2: "99", Esc erases the line; the wait that tells a lone Esc passes.
-keys 9 9 Escape
-sleep 0.1
-keys 4 Return
+# Pile 2: "99", Esc erases the line (the keys come 90 ms apart, as a person
+# types them: more than the wait that tells a lone Esc from a sequence);
+# "2", Ctrl-Left to its start, "4" over it; Up and PgDn beep.
+keys 9 9 Escape 2 ctrl+Left 4 Up Next Return
 # Pile 3: "6", Left, Del leaves nothing; Right enters a blank; Backspace; "5".
 keys 6 Left Delete Right BackSpace 5 Return
 
@@ -184,7 +184,7 @@ wait_for 10 test -e "$work/done" || fail "korv did not end"
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/status" 2>/dev/null)"
 cmp -s "$work/before" "$work/after" || fail "the terminal settings differ after the end"
 
-expected=$(printf 'Piles: ? 3\r\nHow many matches, pile 1 should have?\r\n? \a\a3\r\nHow many matches, pile 2 should have?\r\n? 4\r\nHow many matches, pile 3 should have?\r\n? 5\r\nFrom pile  1  remove  2  matches. ----I'"'"'m winning.....\r\n\r\n\r\nPress 1 to stop? 1\r\nx')
+expected=$(printf 'Piles: ? 3\r\nHow many matches, pile 1 should have?\r\n? \a\a3\r\nHow many matches, pile 2 should have?\r\n? \a\a4\r\nHow many matches, pile 3 should have?\r\n? 5\r\nFrom pile  1  remove  2  matches. ----I'"'"'m winning.....\r\n\r\n\r\nPress 1 to stop? 1\r\nx')
 actual=$(cat "$work/texts"; printf x)
 [ "$actual" = "$expected" ] || fail "the texts differ: $(od -c "$work/texts" | head -n 20)"
 
