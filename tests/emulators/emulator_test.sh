@@ -64,8 +64,11 @@ wait_for 10 xdotool getmouselocation >/dev/null 2>&1 || skip "Xvfb does not answ
 if [ "$colours" = truecolor ]; then colour_setting=truecolor; else colour_setting=; fi
 cat >"$work/run.sh" <<SCRIPT
 cd "$work"
+tty > tty
 "$query" "\$(printf '\033P\$q q\033\\\\')" > style_before
 touch ready
+while [ ! -e type_before ]; do sleep 0.05; done
+"$query" '' 5000 > alt_before
 while [ ! -e go ]; do sleep 0.05; done
 stty -g > before
 COLORTERM=$colour_setting "$korv" > texts
@@ -74,6 +77,8 @@ stty -g > after
 "$query" "\$(printf '\033[6n')" > position_after
 "$query" "\$(printf '\033P\$q q\033\\\\')" > style_after
 touch done
+while [ ! -e type_after ]; do sleep 0.05; done
+"$query" '' 5000 > alt_after
 exec sleep 600
 SCRIPT
 
@@ -119,6 +124,15 @@ default_background=$(dominant before 0.1 0.6 0.8 0.35)
 
 xdotool windowfocus "$window" 2>/dev/null
 xdotool mousemove --window "$window" 10 10 2>/dev/null
+# What Alt-x sends: read in raw mode before korv runs and after, the same.
+raw_mode() { stty -a -F "$(cat "$work/tty")" 2>/dev/null | grep -q -- -icanon; }
+type_alt_x() {
+  touch "$work/type_$1"
+  wait_for 10 raw_mode || fail "no raw mode to read Alt-x in $1"
+  xdotool key alt+x
+  wait_for 10 test -s "$work/alt_$1" || fail "Alt-x not read $1"
+}
+type_alt_x before
 touch "$work/go"
 # The first screen: korv's black over the window.
 black_screen() { shot screen; [ "$(dominant screen 0.1 0.3 0.8 0.6)" = 000000 ]; }
@@ -210,5 +224,10 @@ if [ "$emulator" != vte ]; then
   done
 fi
 
-echo "$emulator $colours: style before $(cat "$work/style_before"), $failures failures"
+# The Alt key sends what it sent before (xterm's metaSendsEscape is back).
+type_alt_x after
+[ "$(cat "$work/alt_after")" = "$(cat "$work/alt_before")" ] ||
+  fail "Alt-x sent $(cat "$work/alt_before") before korv and $(cat "$work/alt_after") after"
+
+echo "$emulator $colours: Alt-x $(cat "$work/alt_before"), style before $(cat "$work/style_before"), $failures failures"
 [ $failures -eq 0 ]

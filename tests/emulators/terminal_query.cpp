@@ -1,10 +1,13 @@
 // Asks the terminal of /dev/tty one question and prints its answer, with the
 // bytes below 32 and above 126 as \xNN, or "none" when no answer comes within
-// the time limit. The emulator tests use it to read the cursor style before
-// and after a run of korv.
+// the time limit. The emulator tests use it to read the cursor style and
+// position before and after a run of korv, and, with no question, to read
+// what one key typed sends.
 //
-//   terminal_query 'ESC P $ q SP q ESC \'   (the question as bytes, in argv[1])
+//   terminal_query QUESTION [MILLISECONDS]   (the question as bytes; the
+//                                            time limit, 1500 by default)
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
@@ -13,10 +16,11 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: terminal_query QUESTION\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: terminal_query QUESTION [MILLISECONDS]\n");
     return 2;
   }
+  const int limit = argc == 3 ? std::atoi(argv[2]) : 1500;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY);
   if (fd < 0) return 2;
   termios saved{};
@@ -30,11 +34,11 @@ int main(int argc, char** argv) {
   if (write(fd, question.data(), question.size()) != static_cast<ssize_t>(question.size())) return 2;
   std::string answer;
   // The answer ends with ST (Esc \), BEL or, for a control sequence, its
-  // final byte; a terminal that does not know the
-  // question says nothing.
+  // final byte, and anything else a moment after its last byte; a terminal
+  // that does not know the question says nothing.
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, 1500) <= 0) break;
+    if (poll(&ready, 1, answer.empty() ? limit : 200) <= 0) break;
     char byte = 0;
     if (read(fd, &byte, 1) != 1) break;
     answer.push_back(byte);
