@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "console/terminal/cp437.hpp"
 
@@ -27,6 +26,10 @@ constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int kBlinkBit = 0x80;
 constexpr int kBackgroundBits = 0x70;
+// The cursor drawn as a cell, above the PC attribute's bits.
+constexpr int kUnderlineBit = 0x100;
+constexpr int kReverseBit = 0x200;
+constexpr int kCursorBits = kUnderlineBit | kReverseBit;
 
 std::string Rgb24(const Rgb& rgb) {
   return std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" + std::to_string(rgb.blue);
@@ -35,11 +38,13 @@ std::string Rgb24(const Rgb& rgb) {
 int Foreground(int attribute) { return attribute & 0x0F; }
 int Background(int attribute) { return (attribute >> 4) & 0x07; }
 
-// Cells that look the same on the terminal: blanks differ only in background.
-bool LooksSame(std::uint8_t shownCharacter, int shownAttribute, const Cell& wanted) {
-  if (shownAttribute < 0) return false;
+// Cells that look the same on the terminal: blanks differ only in
+// background, unless the cursor is drawn on them in their foreground.
+bool LooksSame(std::uint8_t shownCharacter, int shownAttribute, const WantedCell& wanted) {
+  if (shownAttribute < 0 || ((shownAttribute ^ wanted.attribute) & kCursorBits) != 0) return false;
   if (IsBlankGlyph(shownCharacter) && IsBlankGlyph(wanted.character)) {
-    return (shownAttribute & kBackgroundBits) == (wanted.attribute & kBackgroundBits);
+    const int bits = (wanted.attribute & kCursorBits) != 0 ? ~0 : kBackgroundBits;
+    return (shownAttribute & bits) == (wanted.attribute & bits);
   }
   return shownCharacter == wanted.character && shownAttribute == wanted.attribute;
 }
@@ -86,7 +91,6 @@ void ScreenRenderer::Restored() {
   regionTop_ = regionBottom_ = 0;
   cursorVisible_ = true;
   shape_ = Shape::kDefault;
-  cursorColour_ = -1;
   started_ = false;
 }
 
@@ -198,10 +202,26 @@ void ScreenRenderer::FollowCursor(int cursorRow) {
   }
 }
 
+WantedCell ScreenRenderer::WantedAt(const MemoryDisplay& wanted, int row, int column) const {
+  const Cell& cell = wanted.At(row, column);
+  WantedCell at{cell.character, cell.attribute};
+  if (row == drawnCursorRow_ && column == drawnCursorColumn_) at.attribute |= drawnCursorBits_;
+  return at;
+}
+
 void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& cursor,
                             std::string& out) {
   std::string drawing;
   moved_ = false;
+  // Where the terminal's own cursor cannot be seen, the cursor is a cell:
+  // underlined in overwrite mode, in reverse video (a whole cell) in insert mode.
+  drawnCursorRow_ = 0;
+  if (kind_.drawsCursor && !cursor.shape.hidden) {
+    drawnCursorRow_ = std::clamp<int>(cursor.row, 1, rows_);
+    drawnCursorColumn_ = std::clamp<int>(cursor.column, 1, columns_);
+    const Shape shape = ShapeOf(cursor.shape);
+    drawnCursorBits_ = shape == Shape::kHalf || shape == Shape::kBlock ? kReverseBit : kUnderlineBit;
+  }
   if (!started_) {
     StartBytes(drawing);
     started_ = true;
@@ -229,7 +249,7 @@ void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& curs
   const int lastColumn = VisibleColumns();
   for (int row = 1; row <= lastRow; ++row) {
     for (int column = 1; column <= lastColumn; ++column) {
-      const Cell& cell = wanted.At(top_ + row - 1, column);
+      const WantedCell cell = WantedAt(wanted, top_ + row - 1, column);
       const ShownCell& shown = ShownAt(row, column);
       if (LooksSame(shown.character, shown.attribute, cell)) continue;
       RewriteShortRun(row, column, drawing);
@@ -241,6 +261,17 @@ void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& curs
 
   const int cursorRow = std::clamp<int>(cursor.row - top_ + 1, 1, lastRow);
   const int cursorColumn = std::clamp<int>(cursor.column, 1, lastColumn);
+  if (kind_.drawsCursor) {
+    // The terminal's cursor stays hidden, at the output position.
+    if (cursorVisible_) {
+      out += kCsi + "?25l";
+      cursorVisible_ = false;
+    }
+    out += drawing;
+    RewriteShortRun(cursorRow, cursorColumn, out);
+    MoveTo(cursorRow, cursorColumn, out);
+    return;
+  }
   // The cursor is hidden only while it jumps about; text written where it
   // stands simply moves it on.
   if (moved_ && cursorVisible_) {
@@ -258,11 +289,6 @@ void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& curs
     }
   } else {
     SetShape(ShapeOf(cursor.shape), out);
-    if (kind_.cursorNeedsColour) {
-      const int row = std::clamp<int>(cursor.row, 1, rows_);
-      const int column = std::clamp<int>(cursor.column, 1, columns_);
-      SetCursorColour(Foreground(wanted.At(row, column).attribute), out);
-    }
     if (!cursorVisible_) {
       out += kCsi + "?25h";
       cursorVisible_ = true;
@@ -307,11 +333,12 @@ void ScreenRenderer::ReplayScroll(const Scroll& scroll, std::string& out) {
 void ScreenRenderer::RewriteShortRun(int row, int column, std::string& out) {
   // Up to three cells written again cost no more than the shortest move.
   if (cursorRow_ != row || cursorColumn_ <= 0 || column <= cursorColumn_ ||
-      column - cursorColumn_ > 3 || attribute_ < 0) {
+      column - cursorColumn_ > 3 || attribute_ < 0 || (attribute_ & kCursorBits) != 0) {
     return;
   }
   for (int between = cursorColumn_; between < column; ++between) {
     const ShownCell& skipped = ShownAt(row, between);
+    if (skipped.attribute >= 0 && (skipped.attribute & kCursorBits) != 0) return;
     const bool sameCharacter = skipped.attribute == attribute_ && skipped.character > ' ' &&
                                skipped.character < 127;
     const bool sameBlank = skipped.attribute >= 0 && IsBlankGlyph(skipped.character) &&
@@ -332,11 +359,11 @@ bool ScreenRenderer::EraseRestOfRow(const MemoryDisplay& wanted, int row, int co
   // and it erases up to the window's edge, so the row must end there.
   if (!kind_.backgroundErase || windowColumns_ != columns_) return false;
   const int displayRow = top_ + row - 1;
-  const Cell& first = wanted.At(displayRow, column);
+  const WantedCell first = WantedAt(wanted, displayRow, column);
   if (!IsBlankGlyph(first.character)) return false;
   int differing = 0;
   for (int at = column; at <= columns_; ++at) {
-    const Cell& cell = wanted.At(displayRow, at);
+    const WantedCell cell = WantedAt(wanted, displayRow, at);
     if (!IsBlankGlyph(cell.character) || cell.attribute != first.attribute) return false;
     const ShownCell& shown = ShownAt(row, at);
     if (!LooksSame(shown.character, shown.attribute, cell)) ++differing;
@@ -350,7 +377,7 @@ bool ScreenRenderer::EraseRestOfRow(const MemoryDisplay& wanted, int row, int co
   return true;
 }
 
-void ScreenRenderer::DrawCell(int row, const Cell& cell, std::string& out) {
+void ScreenRenderer::DrawCell(int row, const WantedCell& cell, std::string& out) {
   SetAttribute(cell.attribute, out);
   const char32_t glyph = GlyphOf(cell.character);
   ShownAt(row, cursorColumn_) = ShownCell{cell.character, cell.attribute};
@@ -416,7 +443,7 @@ std::string ScreenRenderer::BackgroundPart(int colour) const {
   return std::to_string(40 + kAnsiOfPc[colour]);
 }
 
-void ScreenRenderer::SetAttribute(std::uint8_t attribute, std::string& out) {
+void ScreenRenderer::SetAttribute(int attribute, std::string& out) {
   if (attribute_ == attribute) return;
   const bool brightChanged = ((attribute_ ^ attribute) & 0x08) != 0;
   const bool whole = attribute_ < 0 || ((attribute_ ^ attribute) & kBlinkBit) != 0 ||
@@ -427,7 +454,9 @@ void ScreenRenderer::SetAttribute(std::uint8_t attribute, std::string& out) {
     parts += part;
   };
   if (whole) {
-    const std::string reset = attribute & kBlinkBit ? "0;5" : "0";
+    std::string reset = attribute & kBlinkBit ? "0;5" : "0";
+    if (attribute & kUnderlineBit) reset += ";4";
+    if (attribute & kReverseBit) reset += ";7";
     // Some terminals (mlterm) drop a reset combined with 24-bit colours: the
     // reset goes on its own there.
     if (kind_.trueColour) {
@@ -436,9 +465,23 @@ void ScreenRenderer::SetAttribute(std::uint8_t attribute, std::string& out) {
       add(reset);
     }
   }
+  // The marks of a cursor drawn as a cell go on and off on their own.
+  if (!whole) {
+    std::string marks;
+    const int changed = attribute_ ^ attribute;
+    if (changed & kUnderlineBit) marks += attribute & kUnderlineBit ? "4" : "24";
+    if (changed & kReverseBit) marks += std::string(marks.empty() ? "" : ";") + (attribute & kReverseBit ? "7" : "27");
+    if (!marks.empty()) {
+      if (kind_.trueColour) {
+        out += kCsi + marks + "m";
+      } else {
+        add(marks);
+      }
+    }
+  }
   if (whole || Foreground(attribute_) != Foreground(attribute)) add(ForegroundPart(Foreground(attribute)));
   if (whole || Background(attribute_) != Background(attribute)) add(BackgroundPart(Background(attribute)));
-  out += kCsi + parts + "m";
+  if (!parts.empty()) out += kCsi + parts + "m";
   attribute_ = attribute;
 }
 
@@ -479,27 +522,16 @@ void ScreenRenderer::SetShape(Shape shape, std::string& out) {
   shape_ = shape;
 }
 
-void ScreenRenderer::SetCursorColour(int colour, std::string& out) {
-  if (colour == cursorColour_) return;
-  const Rgb& rgb = kPalette[colour];
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb.red, rgb.green, rgb.blue);
-  out += "\x1b]12;" + std::string(text) + "\x1b\\";
-  cursorColour_ = colour;
-}
-
 std::string ScreenRenderer::RestoreBytes() const {
   // The scroll region is reset between saving and restoring the cursor, since
   // resetting it moves the cursor home. Below the cursor the terminal's own
   // colours again, so that what comes next is not written on korv's black.
+  // A terminal whose cursor korv drew itself has its own untouched.
   std::string bytes = kCsi + "0m" + "\x1b" "7" + kCsi + "r" + "\x1b" "8" + kCsi + "J" +
-                      ShapeBytes(Shape::kDefault) + kCsi + "?25h";
+                      (kind_.drawsCursor ? std::string() : ShapeBytes(Shape::kDefault)) +
+                      kCsi + "?25h";
   if (kind_.linuxConsole) return bytes;
   bytes += kCsi + "?1036r";
-  // rxvt cannot put its cursor colour back (nor take the reset of other
-  // terminals: it prints part of it): it gets its stock one, the stock
-  // foreground.
-  if (kind_.cursorNeedsColour) bytes += "\x1b]12;#000000\x1b\\";
   return bytes;
 }
 

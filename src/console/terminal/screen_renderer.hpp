@@ -1,7 +1,8 @@
 // Brings a terminal from the picture it shows to the picture wanted, with the
 // fewest bytes that do it: only changed cells, colours only when they change,
 // short runs rewritten rather than jumped over, a scroll of the text area as a
-// scroll of the terminal, the cursor hidden only while a frame moves it about.
+// scroll of the terminal, the cursor hidden only while a frame moves it about
+// (or drawn as a cell where the terminal's own is not seen).
 // A window smaller than the display shows the rows around the cursor; a larger
 // one shows the display at its top left and the rest in the terminal's own
 // colours. It writes nothing itself; it appends bytes to a string.
@@ -16,6 +17,13 @@
 #include "console/terminal/terminal_kind.hpp"
 
 namespace korv::terminal {
+
+// A cell as wanted on the terminal: the display's cell, and where the cursor
+// is drawn as a cell, its marks above the attribute's eight bits.
+struct WantedCell {
+  std::uint8_t character;
+  int attribute;
+};
 
 class ScreenRenderer {
  public:
@@ -97,11 +105,11 @@ class ScreenRenderer {
   // Blanks the rest of the row with one erase when it is all blanks of one
   // colour and enough of it changed; false when it is not worth it.
   bool EraseRestOfRow(const MemoryDisplay& wanted, int row, int column, std::string& out);
-  void DrawCell(int row, const Cell& cell, std::string& out);
+  WantedCell WantedAt(const MemoryDisplay& wanted, int row, int column) const;
+  void DrawCell(int row, const WantedCell& cell, std::string& out);
   void MoveTo(int row, int column, std::string& out);
-  void SetAttribute(std::uint8_t attribute, std::string& out);
+  void SetAttribute(int attribute, std::string& out);
   void SetShape(Shape shape, std::string& out);
-  void SetCursorColour(int colour, std::string& out);
   static Shape ShapeOf(const CursorShape& shape);
   std::string ShapeBytes(Shape shape) const;
   std::string ForegroundPart(int colour) const;
@@ -128,7 +136,10 @@ class ScreenRenderer {
   int regionBottom_ = -1;
   bool cursorVisible_ = true;
   Shape shape_ = Shape::kDefault;
-  int cursorColour_ = -1;
+  // The cell the cursor is drawn on (row 0: none) and its marks.
+  int drawnCursorRow_ = 0;
+  int drawnCursorColumn_ = 0;
+  int drawnCursorBits_ = 0;
   // The cursor moved while the frame was drawn.
   bool moved_ = false;
   // What the window's scroll to follow the cursor writes.

@@ -13,10 +13,11 @@ struct TerminalKind {
   // Erasing and scrolling fill with the colours set (the new row of a scroll
   // is blank in the fill attribute without being drawn).
   bool backgroundErase = true;
-  // The cursor is drawn in the terminal's default foreground whatever the
-  // cell, so on korv's black it is set to the colour of the text under it;
-  // this terminal (rxvt) cannot put the colour back, only set one.
-  bool cursorNeedsColour = false;
+  // The terminal draws its cursor in its default foreground whatever the
+  // cell, unseen on korv's black, and cannot put back a cursor colour once
+  // set (rxvt): the cursor is drawn as a cell instead, underlined or in
+  // reverse video, and the terminal's own stays hidden and untouched.
+  bool drawsCursor = false;
   // The cursor style ("CSI n SP q") that gives the terminal its own cursor
   // back when it does not tell its style: 0 is "your default" in tmux, but a
   // blinking block to xterm, rxvt and st, whose stock cursor is a steady block.

@@ -26,6 +26,11 @@ constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA
 TerminalKind Xterm() { return TerminalKind{true, false, false, true}; }
 TerminalKind TrueColour() { return TerminalKind{true, true, false, true}; }
 TerminalKind LinuxConsole() { return TerminalKind{true, false, true, true}; }
+TerminalKind Rxvt() {
+  TerminalKind kind = Xterm();
+  kind.drawsCursor = true;
+  return kind;
+}
 
 // A display, a renderer and an emulated terminal fed with what it renders.
 struct Rig {
@@ -81,15 +86,33 @@ struct Rig {
         const Cell& cell = display.At(row, column);
         const VtCell& shown = screen.At(row, column);
         const VtCell expected = Expected(cell);
+        VtCell plain = shown;
+        if (kind.drawsCursor && row == display.ReadCursor().row &&
+            column == std::min<int>(display.ReadCursor().column, display.Columns())) {
+          plain.underline = plain.reverse = false;  // the cursor, checked below
+        }
         if (IsBlankGlyph(cell.character)) {
           ASSERT_TRUE(shown.glyph == U' ' || shown.glyph == 0xA0) << row << "," << column;
           ASSERT_EQ(shown.background, expected.background) << row << "," << column;
+          ASSERT_FALSE(plain.underline || plain.reverse) << row << "," << column;
         } else {
-          ASSERT_EQ(shown, expected) << row << "," << column;
+          ASSERT_EQ(plain, expected) << row << "," << column;
         }
       }
     }
     const CursorState cursor = display.ReadCursor();
+    if (kind.drawsCursor) {
+      // The cursor is a cell: underlined, or in reverse video in insert mode.
+      const int column = std::min<int>(cursor.column, display.Columns());
+      const VtCell& shown = screen.At(cursor.row, column);
+      const bool insert = cursor.shape.lastLine - cursor.shape.firstLine >= 2;
+      EXPECT_EQ(shown.underline, !cursor.shape.hidden && !insert) << "the cursor's cell";
+      EXPECT_EQ(shown.reverse, !cursor.shape.hidden && insert) << "the cursor's cell";
+      if (!cursor.shape.hidden) {
+        EXPECT_EQ(shown.foreground, Expected(display.At(cursor.row, column)).foreground) << "in the text's colour";
+      }
+      EXPECT_FALSE(screen.CursorVisible()) << "the terminal's own cursor stays hidden";
+    }
     EXPECT_EQ(screen.CursorRow(), cursor.row);
     EXPECT_EQ(screen.CursorColumn(), std::min<int>(cursor.column, display.Columns()));
   }
@@ -101,7 +124,7 @@ struct Rig {
 };
 
 TEST(ScreenRenderer, RandomEditsAndScrollsEndAsTheWantedPictureOnEveryKindOfTerminal) {
-  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole()}) {
+  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole(), Rxvt()}) {
     Rig rig(kind);
     std::mt19937 random(7);
     const std::uint8_t attributes[] = {0x07, 0x0F, 0x0E, 0x1F, 0x86, 0x70, 0x4A};
@@ -615,30 +638,34 @@ TEST(ScreenRenderer, RestoreBytesGiveBackColoursRegionShapeAndCursorWhereItStand
   EXPECT_EQ(rig.screen.At(25, 80).background, -1);
 }
 
-TEST(ScreenRenderer, WhereTheCursorIsDrawnInTheDefaultForegroundItTakesTheColourOfTheText) {
-  TerminalKind rxvt = Xterm();
-  rxvt.cursorNeedsColour = true;
-  Rig rig(rxvt);
-  rig.display.ScrollUp(1, 25, 1, 80, 0, 0x0F);
-  rig.display.SetCursorShape(CursorShape{7, 7, false});
+TEST(ScreenRenderer, WhereTheTerminalsCursorIsNotSeenTheCursorIsACellAndTheTerminalsIsLeftAlone) {
+  Rig rig(Rxvt());
+  Prompt(rig);
   rig.Render();
-  ASSERT_FALSE(rig.screen.Strings().empty());
-  EXPECT_EQ(rig.screen.Strings().back(), "OSC 12;#FFFFFF");
-  rig.display.ScrollUp(1, 25, 1, 80, 0, 0x0E);
+  rig.ExpectScreenMatches();
+  // A typed digit: the digit where the cursor was, the cursor on the next cell.
+  rig.Write(1, 10, "3", 0x0F);
+  rig.display.SetCursorPosition(1, 11);
+  EXPECT_EQ(rig.Render(), "\x1b[24m3\x1b[4m \b");
+  rig.ExpectScreenMatches();
+  // Insert mode: a whole cell in reverse video.
+  rig.display.SetCursorShape(CursorShape{4, 7, false});
   rig.Render();
-  EXPECT_EQ(rig.screen.Strings().back(), "OSC 12;#FFFF55");
-  const std::size_t sent = rig.screen.Strings().size();
-  rig.Write(1, 1, "1", 0x0E);
-  rig.display.SetCursorPosition(1, 2);
-  EXPECT_EQ(rig.Render(), "\x1b[93m1") << "sent again only when it changes";
-  EXPECT_EQ(rig.screen.Strings().size(), sent);
+  rig.ExpectScreenMatches();
+  rig.display.SetCursorPosition(1, 1);
+  rig.Render();
+  rig.ExpectScreenMatches();
+  EXPECT_FALSE(rig.screen.At(1, 11).reverse || rig.screen.At(1, 11).underline) << "the old place is clean";
+  // Hidden, it is drawn nowhere.
+  rig.display.SetCursorShape(CursorShape{7, 7, true});
+  rig.Render();
+  rig.ExpectScreenMatches();
+  EXPECT_FALSE(rig.screen.At(1, 1).reverse);
+  // The end shows the terminal's own cursor again, its colour never touched.
   rig.screen.Feed(rig.renderer.RestoreBytes());
-  EXPECT_EQ(rig.screen.Strings().back(), "OSC 12;#000000") << "rxvt's stock cursor colour";
-  // Other terminals draw their cursor visibly and get no colour.
-  Rig xterm;
-  xterm.Render();
-  xterm.screen.Feed(xterm.renderer.RestoreBytes());
-  EXPECT_TRUE(xterm.screen.Strings().empty());
+  EXPECT_TRUE(rig.screen.CursorVisible());
+  for (const std::string& string : rig.screen.Strings()) EXPECT_NE(string.rfind("OSC", 0), 0u) << string;
+  EXPECT_EQ(rig.screen.Shape(), "default") << "nor its shape";
 }
 
 // A window smaller than the display: what it shows, row for row, is the

@@ -30,10 +30,10 @@ TEST(TerminalKind, LocaleColoursAndTerminalAreReadFromTheEnvironment) {
   }
 }
 
-TEST(TerminalKind, TheCursorColourAndTheStyleThatGivesBackTheTerminalsOwnCursor) {
+TEST(TerminalKind, WhereTheCursorIsDrawnAndTheStyleThatGivesBackTheTerminalsOwnCursor) {
   struct Case {
     TerminalEnvironment environment;
-    bool cursorNeedsColour;
+    bool drawsCursor;
     int defaultCursorStyle;
   };
   const Case cases[] = {
@@ -45,7 +45,7 @@ TEST(TerminalKind, TheCursorColourAndTheStyleThatGivesBackTheTerminalsOwnCursor)
   };
   for (const Case& c : cases) {
     const TerminalKind kind = KindOf(c.environment);
-    EXPECT_EQ(kind.cursorNeedsColour, c.cursorNeedsColour) << c.environment.term;
+    EXPECT_EQ(kind.drawsCursor, c.drawsCursor) << c.environment.term;
     EXPECT_EQ(kind.defaultCursorStyle, c.defaultCursorStyle) << c.environment.term;
   }
 }

@@ -15,6 +15,8 @@ struct VtCell {
   int background = -1;
   bool blink = false;
   bool bold = false;
+  bool underline = false;
+  bool reverse = false;
   friend bool operator==(const VtCell&, const VtCell&) = default;
 };
 
@@ -257,6 +259,10 @@ class VtScreen {
         pen_.bold = false;
       } else if (p == 5) {
         pen_.blink = true;
+      } else if (p == 4 || p == 24) {
+        pen_.underline = p == 4;
+      } else if (p == 7 || p == 27) {
+        pen_.reverse = p == 7;
       } else if (p >= 30 && p <= 37) {
         pen_.foreground = p - 30;
       } else if (p >= 90 && p <= 97) {
