@@ -54,7 +54,8 @@ Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 exec 5>&-
 wait_for 10 test -s "$work/display" || skip "Xvfb does not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 wait_for 10 xdotool getmouselocation >/dev/null 2>&1 || skip "Xvfb does not answer"
 
 # The script run in the terminal: the settings and the cursor style before
@@ -113,11 +114,6 @@ geometry() {
     'BEGIN { printf "%dx%d+%d+%d", W*w, H*h, W*x, H*y }'
 }
 dominant() { histogram "$@" | head -n1 | cut -d' ' -f2; }
-# Pixels of the region that are not the colour given.
-others() {
-  local colour=$1; shift
-  histogram "$@" | awk -v c="$colour" 'toupper($2) != toupper(c) { n += $1 } END { print n + 0 }'
-}
 
 shot before
 default_background=$(dominant before 0.1 0.6 0.8 0.35)
