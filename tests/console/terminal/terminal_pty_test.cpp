@@ -164,7 +164,8 @@ TEST(TerminalPresenter, TheCursorStyleTheTerminalToldIsPutBackAndItsAnswerIsNoKe
   ASSERT_GE(pty.slave, 0);
   PtyConsole console(pty.slave);
   console.presenter.Present();
-  ASSERT_NE(pty.Output().find("\x1bP$q q\x1b\\"), std::string::npos);
+  ASSERT_TRUE(pty.WaitFor("\x1bP$q q\x1b\\"));
+  pty.Take();
   // The answers, as a terminal gives them, between two keys.
   pty.Type("1\x1bP1$r4 q\x1b\\\x1b[?64;1;22c2");
   EXPECT_EQ(console.presenter.ReadKey(), (Key{'1', 0x02}));
@@ -173,7 +174,8 @@ TEST(TerminalPresenter, TheCursorStyleTheTerminalToldIsPutBackAndItsAnswerIsNoKe
   console.presenter.Restore();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200))
       << "the answer is in: no wait at the end";
-  const std::string output = pty.Output();
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1036r"));
+  const std::string output = pty.Take();
   EXPECT_NE(output.find("\x1b[4 q"), std::string::npos) << output;
   EXPECT_NE(output.find("\x1b[?1036r"), std::string::npos) << output;
 }

@@ -125,13 +125,6 @@ class TmuxRun {
   bool WaitUntilKorvWaitsForAKey() const {
     return WaitUntil([&] { return KorvWaitsIn().find("poll") != std::string::npos; });
   }
-  // korv's process state: T while stopped.
-  char KorvState() const {
-    const std::string pid = KorvPid();
-    const std::string stat = pid.empty() ? "" : ReadFile("/proc/" + pid + "/stat");
-    const std::size_t at = stat.rfind(')');
-    return at == std::string::npos || at + 2 >= stat.size() ? '?' : stat[at + 2];
-  }
   void Resize(int columns, int rows) const {
     Tmux("resize-window -t korv -x " + std::to_string(columns) + " -y " + std::to_string(rows));
   }
@@ -321,10 +314,16 @@ TEST(Tmux, StopAndContinueFromOutsideRedrawTheScreen) {
   ASSERT_TRUE(run.WaitFor("Piles: ?"));
   run.Type("2");
   ASSERT_TRUE(run.WaitFor("Piles: ? 2"));
-  std::system(("pkill -TSTP -P " + run.ShellPid()).c_str());
-  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.KorvState() == 'T'; }));
-  std::system(("pkill -CONT -P " + run.ShellPid()).c_str());
+  // The stop gives the terminal back (where no shell does job control, korv
+  // then takes it back at once); the continue draws the whole screen again.
   ASSERT_TRUE(run.WaitUntilKorvWaitsForAKey());
+  run.StartRecording();
+  std::system(("pkill -TSTP -P " + run.ShellPid()).c_str());
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.File("bytes").find("\x1b[?1036r") != std::string::npos; }))
+      << run.File("bytes");
+  std::system(("pkill -CONT -P " + run.ShellPid()).c_str());
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.File("bytes").find("Piles: ? 2") != std::string::npos; }))
+      << run.File("bytes");
   ASSERT_TRUE(run.WaitForRow(1, "Piles: ? 2"));
   run.Keys("Enter");
   ASSERT_TRUE(run.WaitFor("pile 1 should have?"));
