@@ -21,6 +21,8 @@ class BrowserLink : public terminal::TerminalLink {
   // The page's terminal needs no settings of its own: taking it only keeps
   // the bytes that put it back, which GiveBack sends.
   void Take(std::string_view restoreBytes) override;
+  void UpdateRestoreBytes(std::string_view restoreBytes) override { restoreBytes_ = restoreBytes; }
+  bool OutlivesRun() const override { return false; }
   void GiveBack() override;
   void Send(std::string_view bytes) override;
   int Receive(char* buffer, int capacity, int timeoutMs) override;

@@ -1,5 +1,6 @@
 #include "console/terminal/key_decoder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -166,9 +167,36 @@ int LetterModifiers(const std::vector<int>& numbers) {
   return 0;
 }
 
+// st, in the normal keypad mode, sends its editing keys as the editing
+// commands they stand for: "Esc [ 4 h" (insert mode) for Ins, "Esc [ P"
+// (delete a character) for Del, "Esc [ J" (erase below) for Ctrl-End, and so
+// on. Without parameters these letters are no other key: F1 with a modifier
+// always carries one ("Esc [ 1 ; 2 P").
+std::optional<Key> EditingCommandKey(const std::vector<int>& numbers, char final, int altBit) {
+  const int only = numbers.size() == 1 ? numbers[0] : numbers.empty() ? 0 : -1;
+  switch (final) {
+    case 'h': if (only == 4) return NamedKey(Named::kInsert, altBit); break;
+    case 'l': if (only == 4) return NamedKey(Named::kInsert, altBit | kShiftBit); break;
+    case 'L': if (only == 0) return NamedKey(Named::kInsert, altBit | kCtrlBit); break;
+    case 'P': if (numbers.empty()) return NamedKey(Named::kDelete, altBit); break;
+    case 'M': if (only == 0) return NamedKey(Named::kDelete, altBit | kCtrlBit); break;
+    case 'K':
+      if (only == 0) return NamedKey(Named::kEnd, altBit | kShiftBit);
+      if (only == 2) return NamedKey(Named::kDelete, altBit | kShiftBit);
+      break;
+    case 'J':
+      if (only == 0) return NamedKey(Named::kEnd, altBit | kCtrlBit);
+      if (only == 2) return NamedKey(Named::kHome, altBit | kShiftBit);
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
 std::optional<Key> CsiKey(std::string_view parameters, char final, int altBit) {
   const std::optional<std::vector<int>> numbers = Parameters(parameters);
   if (!numbers) return std::nullopt;
+  if (const auto key = EditingCommandKey(*numbers, final, altBit)) return key;
   const int first = numbers->empty() ? 0 : (*numbers)[0];
   const int second = numbers->size() >= 2 ? ModifierBits((*numbers)[1]) : 0;
   switch (final) {
@@ -251,12 +279,31 @@ std::size_t Utf8Length(std::uint8_t lead) {
   return 0;
 }
 
+// Whether the byte after a lead byte continues a well-formed sequence. The
+// narrower ranges after E0, ED, F0 and F4 shut out the overlong forms (E0 80
+// B1 is not "1"), the surrogates and what lies past U+10FFFF.
+bool GoodSecondByte(std::uint8_t lead, std::uint8_t second) {
+  switch (lead) {
+    case 0xE0: return second >= 0xA0 && second <= 0xBF;
+    case 0xED: return second >= 0x80 && second <= 0x9F;
+    case 0xF0: return second >= 0x90 && second <= 0xBF;
+    case 0xF4: return second >= 0x80 && second <= 0x8F;
+    default: return (second & 0xC0) == 0x80;
+  }
+}
+
+bool GoodContinuation(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
+  return index == 1 ? GoodSecondByte(lead, byte) : (byte & 0xC0) == 0x80;
+}
+
 }  // namespace
 
 std::optional<Key> KeyDecoder::Next(bool escapeWaitOver) {
   while (!pending_.empty()) {
     const Step step = Decode(escapeWaitOver);
     if (step.kind == Step::kNeedMore) return std::nullopt;
+    if (step.kind == Step::kReport) TakeReport(std::string_view(pending_).substr(0, step.length));
+    if (step.kind == Step::kAnswered) deviceAnswered_ = true;
     pending_.erase(0, step.length);
     if (step.kind == Step::kKey) return step.key;
   }
@@ -264,7 +311,10 @@ std::optional<Key> KeyDecoder::Next(bool escapeWaitOver) {
 }
 
 bool KeyDecoder::HoldsBareEscape() const {
-  return pending_ == "\x1b" || pending_ == "\x1b\x1b";
+  if (pending_ == "\x1b" || pending_ == "\x1b\x1b") return true;
+  // The unfinished start of a terminal's answer, or Alt-Shift-P: only the
+  // wait tells them apart.
+  return pending_.starts_with("\x1bP") && DecodeReport(false).kind == Step::kNeedMore;
 }
 
 KeyDecoder::Step KeyDecoder::Decode(bool escapeWaitOver) const {
@@ -292,6 +342,10 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
     altBit = kAltBit;
   }
   const char introducer = held[start];
+  if (introducer == 'P' && start == 1) {
+    const Step report = DecodeReport(escapeWaitOver);
+    if (report.kind != Step::kKey) return report;
+  }
   if (introducer != '[' && introducer != 'O') {
     const auto byte = static_cast<std::uint8_t>(introducer);
     if (byte >= 0x80) return lone;  // the character after it is taken on its own
@@ -309,7 +363,9 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
       const auto named = static_cast<Named>(static_cast<int>(Named::kF1) + final - 'A');
       return Step{Step::kKey, NamedKey(named, altBit), at + 2};
     }
-    return Step{Step::kDrop, {}, at + 2};
+    // Broken off by a byte that ends no sequence: that byte starts anew.
+    const auto byte = static_cast<std::uint8_t>(final);
+    return Step{Step::kDrop, {}, byte >= 0x40 && byte <= 0x7E ? at + 2 : at + 1};
   }
   const std::size_t parametersStart = at;
   for (; at < held.size(); ++at) {
@@ -320,6 +376,11 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
     if (final) {
       const std::string_view parameters = held.substr(parametersStart, at - parametersStart);
       const char finalChar = static_cast<char>(c);
+      // The terminal's device attributes, "Esc [ ? 6 4 ; 1 c": its answer
+      // to the question asked after the cursor style.
+      if (introducer == '[' && finalChar == 'c' && parameters.starts_with('?') && altBit == 0) {
+        return Step{Step::kAnswered, {}, at + 1};
+      }
       const std::optional<Key> key = introducer == '['
                                          ? CsiKey(parameters, finalChar, altBit)
                                          : Ss3Key(parameters, finalChar, altBit);
@@ -331,6 +392,44 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
   return Step{};
 }
 
+// The terminal's answer to the question for its cursor style, "Esc P 1 $ r
+// 2 SP q Esc \" (older terminals say 0 for a valid question, and "Esc P 0 $ r
+// Esc \" is the answer of one that has no such setting). It is no key and is
+// taken out of the keys. The same start is Alt-Shift-P with the keys after
+// it; what is not the answer's form, or is not finished when the wait is
+// over, is keys after all (kKey: decode "Esc P" as a key).
+KeyDecoder::Step KeyDecoder::DecodeReport(bool escapeWaitOver) const {
+  const std::string_view held = pending_;
+  static constexpr std::string_view kBody = "0123456789;$r q";
+  for (std::size_t at = 2; at < held.size() && at < kLongestSequence; ++at) {
+    if (held[at] == kEscByte) {
+      if (at + 1 >= held.size()) break;
+      if (held[at + 1] != '\\') return Step{Step::kKey};
+      return Step{Step::kReport, {}, at + 2};
+    }
+    if (kBody.find(held[at]) == std::string_view::npos) return Step{Step::kKey};
+  }
+  if (escapeWaitOver || held.size() >= kLongestSequence) return Step{Step::kKey};
+  return Step{};
+}
+
+void KeyDecoder::TakeReport(std::string_view report) {
+  // "Esc P", the validity digit, "$ r", the style and " q", "Esc \".
+  const std::string_view body = report.substr(2, report.size() - 4);
+  if (body.size() < 5 || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r" ||
+      !body.ends_with(" q")) {
+    return;
+  }
+  const std::string_view number = body.substr(3, body.size() - 5);
+  if (number.empty() || number.size() > 2) return;
+  int style = 0;
+  for (const char c : number) {
+    if (c < '0' || c > '9') return;
+    style = style * 10 + (c - '0');
+  }
+  cursorStyle_ = style;
+}
+
 KeyDecoder::Step KeyDecoder::DecodeCharacter() const {
   const auto lead = static_cast<std::uint8_t>(pending_[0]);
   char32_t character = lead;
@@ -338,18 +437,16 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter() const {
   if (utf8_) {
     length = Utf8Length(lead);
     if (length == 0) return Step{Step::kDrop, {}, 1};
-    if (pending_.size() < length) {
-      for (std::size_t i = 1; i < pending_.size(); ++i) {
-        if ((static_cast<std::uint8_t>(pending_[i]) & 0xC0) != 0x80) return Step{Step::kDrop, {}, 1};
-      }
-      return Step{};
-    }
+    // A broken sequence is dropped up to the byte that breaks it, which is
+    // then taken on its own: a truncated character is no character.
+    const std::size_t held = std::min(pending_.size(), length);
     character = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
+    for (std::size_t i = 1; i < held; ++i) {
       const auto next = static_cast<std::uint8_t>(pending_[i]);
-      if ((next & 0xC0) != 0x80) return Step{Step::kDrop, {}, 1};
+      if (!GoodContinuation(lead, i, next)) return Step{Step::kDrop, {}, i};
       character = (character << 6) | (next & 0x3F);
     }
+    if (held < length) return Step{};
   }
   const std::optional<std::uint8_t> code = CodeOfCharacter(character);
   if (!code) return Step{Step::kDrop, {}, length};

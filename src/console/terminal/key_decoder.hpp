@@ -25,10 +25,19 @@ class KeyDecoder {
   // passed, so a lone Esc (or Esc Esc) held now is the Esc key.
   std::optional<Key> Next(bool escapeWaitOver);
 
-  // Whether what is held is a bare Esc (or Esc Esc), which only the short wait
-  // tells from the start of a sequence. Once "Esc [" or "Esc O" is held the
+  // Whether what is held is a bare Esc (or Esc Esc), or the unfinished start
+  // of a terminal's answer, which only the short wait tells from the start of
+  // a sequence or from keys. Once "Esc [" or "Esc O" is held the
   // decoder waits for the final byte instead, however long it takes.
   bool HoldsBareEscape() const;
+
+  // The cursor style the terminal reported (the number of "CSI n SP q"),
+  // once its answer has come in among the keys.
+  std::optional<int> CursorStyle() const { return cursorStyle_; }
+  // Whether the terminal's device attributes came in (they are no key
+  // either); the terminal answers in order, so what it answers before them
+  // has come too.
+  bool DeviceAnswered() const { return deviceAnswered_; }
 
   bool Empty() const { return pending_.empty(); }
   void Clear() { pending_.clear(); }
@@ -36,16 +45,20 @@ class KeyDecoder {
  private:
   // What one attempt at the front of the held bytes gives.
   struct Step {
-    enum Kind { kNeedMore, kKey, kDrop } kind = kNeedMore;
+    enum Kind { kNeedMore, kKey, kDrop, kReport, kAnswered } kind = kNeedMore;
     Key key{};
     std::size_t length = 0;  // bytes taken for a key or dropped
   };
   Step Decode(bool escapeWaitOver) const;
   Step DecodeEscape(bool escapeWaitOver) const;
   Step DecodeCharacter() const;
+  Step DecodeReport(bool escapeWaitOver) const;
+  void TakeReport(std::string_view report);
 
   bool utf8_;
   std::string pending_;
+  std::optional<int> cursorStyle_;
+  bool deviceAnswered_ = false;
 };
 
 }  // namespace korv::terminal

@@ -15,7 +15,14 @@ TerminalPresenter::TerminalPresenter(MemoryDisplay& grid, TerminalLink& link, Te
   int rows = 0;
   int columns = 0;
   if (link_.HasScreen() && link_.WindowSize(rows, columns)) renderer_.SetWindowSize(rows, columns);
+  // The terminal is asked for its cursor style only where its answer is read
+  // here, and not left for the next program to read as typed text.
+  if (link_.HasScreen() && link_.HasKeyboard() && link_.OutlivesRun() && !kind_.linuxConsole) {
+    renderer_.AskCursorStyle();
+    awaitingAnswer_ = true;
+  }
   link_.Take(renderer_.RestoreBytes());
+  renderer_.SetLineFeedReturns(link_.LineFeedReturns());
 }
 
 TerminalPresenter::~TerminalPresenter() { Restore(); }
@@ -31,7 +38,7 @@ void TerminalPresenter::HandleEvents() {
   const DisplayMode mode = grid_.Mode();
   if (mode.rows != renderer_.Rows() || mode.columns != renderer_.Columns()) {
     // A new text mode: a new picture of its size.
-    renderer_ = ScreenRenderer(kind_, mode.rows, mode.columns);
+    renderer_.SetDisplaySize(mode.rows, mode.columns);
     if (link_.WindowSize(rows, columns)) renderer_.SetWindowSize(rows, columns);
   } else if (events.resized && link_.WindowSize(rows, columns)) {
     renderer_.SetWindowSize(rows, columns);
@@ -67,6 +74,27 @@ int TerminalPresenter::ReadInput(int timeoutMs) {
 
 void TerminalPresenter::DecodeKeys(bool escapeWaitOver) {
   while (const std::optional<Key> key = decoder_.Next(escapeWaitOver)) keys_.push_back(*key);
+  const std::optional<int> style = decoder_.CursorStyle();
+  if (style && style != toldStyle_) {
+    // The end puts back the cursor the terminal had.
+    toldStyle_ = style;
+    renderer_.SetTerminalCursorStyle(*style);
+    link_.UpdateRestoreBytes(renderer_.RestoreBytes());
+  }
+  if (decoder_.DeviceAnswered()) awaitingAnswer_ = false;
+}
+
+void TerminalPresenter::AwaitAnswer() {
+  // The terminal answers within a moment or not at all (the link may be a
+  // pty nobody reads from).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (awaitingAnswer_ && !inputGone_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (ReadInput(static_cast<int>(left.count())) < 0) break;
+    DecodeKeys(false);
+  }
+  awaitingAnswer_ = false;
 }
 
 void TerminalPresenter::ReadAvailable() {
@@ -109,9 +137,14 @@ Key TerminalPresenter::ReadKey() {
 
 void TerminalPresenter::DiscardKeys() {
   if (!link_.HasKeyboard()) return;
+  // What the terminal answered is taken first; the keys go.
+  while (ReadInput(0) > 0) {
+  }
+  DecodeKeys(false);
   link_.DiscardInput();
   while (ReadInput(0) > 0) {
   }
+  DecodeKeys(false);
   decoder_.Clear();
   keys_.clear();
 }
@@ -123,6 +156,7 @@ void TerminalPresenter::Restore() {
     return;
   }
   Present();
+  if (awaitingAnswer_ && link_.HasKeyboard()) AwaitAnswer();
   link_.GiveBack();
   renderer_.Restored();
   restored_ = true;

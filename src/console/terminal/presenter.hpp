@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
 
 #include "console/display.hpp"
 #include "console/keyboard.hpp"
@@ -57,6 +58,8 @@ class TerminalPresenter : public Keyboard {
   // Takes every byte already sent and turns it into keys; a bare Esc held
   // for the whole wait becomes the Esc key.
   void ReadAvailable();
+  // Waits a moment for the answers to the questions asked at start.
+  void AwaitAnswer();
 
   MemoryDisplay& grid_;
   TerminalLink& link_;
@@ -67,6 +70,8 @@ class TerminalPresenter : public Keyboard {
   std::chrono::steady_clock::time_point escapeSince_{};
   bool inputGone_ = false;
   bool restored_ = false;
+  bool awaitingAnswer_ = false;
+  std::optional<int> toldStyle_;
 };
 
 }  // namespace korv::terminal

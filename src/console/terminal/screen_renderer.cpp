@@ -26,6 +26,10 @@ constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int kBlinkBit = 0x80;
 constexpr int kBackgroundBits = 0x70;
+// The cursor drawn as a cell, above the PC attribute's bits.
+constexpr int kUnderlineBit = 0x100;
+constexpr int kReverseBit = 0x200;
+constexpr int kCursorBits = kUnderlineBit | kReverseBit;
 
 std::string Rgb24(const Rgb& rgb) {
   return std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" + std::to_string(rgb.blue);
@@ -34,11 +38,13 @@ std::string Rgb24(const Rgb& rgb) {
 int Foreground(int attribute) { return attribute & 0x0F; }
 int Background(int attribute) { return (attribute >> 4) & 0x07; }
 
-// Cells that look the same on the terminal: blanks differ only in background.
-bool LooksSame(std::uint8_t shownCharacter, int shownAttribute, const Cell& wanted) {
-  if (shownAttribute < 0) return false;
+// Cells that look the same on the terminal: blanks differ only in
+// background, unless the cursor is drawn on them in their foreground.
+bool LooksSame(std::uint8_t shownCharacter, int shownAttribute, const WantedCell& wanted) {
+  if (shownAttribute < 0 || ((shownAttribute ^ wanted.attribute) & kCursorBits) != 0) return false;
   if (IsBlankGlyph(shownCharacter) && IsBlankGlyph(wanted.character)) {
-    return (shownAttribute & kBackgroundBits) == (wanted.attribute & kBackgroundBits);
+    const int bits = (wanted.attribute & kCursorBits) != 0 ? ~0 : kBackgroundBits;
+    return (shownAttribute & bits) == (wanted.attribute & bits);
   }
   return shownCharacter == wanted.character && shownAttribute == wanted.attribute;
 }
@@ -51,17 +57,24 @@ ScreenRenderer::ScreenRenderer(TerminalKind kind, int rows, int columns)
       columns_(columns),
       windowRows_(rows),
       windowColumns_(columns),
-      shown_(static_cast<std::size_t>(rows) * columns),
-      clearFirst_(true) {}
+      shown_(static_cast<std::size_t>(rows) * columns) {}
 
 void ScreenRenderer::SetWindowSize(int rows, int columns) {
-  windowRows_ = rows;
-  windowColumns_ = columns;
+  windowRows_ = std::max(rows, 1);
+  windowColumns_ = std::max(columns, 1);
+  top_ = 1;
+  Forget();
+}
+
+void ScreenRenderer::SetDisplaySize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  top_ = 1;
   Forget();
 }
 
 void ScreenRenderer::Forget() {
-  std::fill(shown_.begin(), shown_.end(), ShownCell{});
+  shown_.assign(static_cast<std::size_t>(VisibleRows()) * VisibleColumns(), ShownCell{});
   scrolls_.clear();
   clearFirst_ = true;
   ForgetCursor();
@@ -78,72 +91,196 @@ void ScreenRenderer::Restored() {
   regionTop_ = regionBottom_ = 0;
   cursorVisible_ = true;
   shape_ = Shape::kDefault;
+  started_ = false;
 }
+
+int ScreenRenderer::VisibleRows() const { return std::min(rows_, windowRows_); }
+int ScreenRenderer::VisibleColumns() const { return std::min(columns_, windowColumns_); }
 
 void ScreenRenderer::NoteScroll(int top, int bottom, int count, std::uint8_t fill) {
   scrolls_.push_back(Scroll{top, bottom, count, fill});
 }
 
 ScreenRenderer::ShownCell& ScreenRenderer::ShownAt(int row, int column) {
-  return shown_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
+  return shown_[static_cast<std::size_t>(row - 1) * VisibleColumns() + (column - 1)];
+}
+
+void ScreenRenderer::StartBytes(std::string& out) {
+  if (kind_.linuxConsole) return;
+  // Alt with a key sends Esc and the key (xterm's own setting is kept and
+  // put back at the end).
+  out += kCsi + "?1036s" + kCsi + "?1036h";
+  if (askCursorStyle_) {
+    // The cursor style, then the device attributes, which every terminal
+    // answers: once that answer is in, the style's answer came or never will.
+    out += "\x1bP$q q\x1b\\" + kCsi + "c";
+    askCursorStyle_ = false;
+  }
+}
+
+void ScreenRenderer::Clear(const MemoryDisplay& wanted, std::string& out) {
+  // Resetting the region homes the cursor.
+  out += kCsi + "r";
+  regionTop_ = regionBottom_ = 0;
+  cursorRow_ = cursorColumn_ = 1;
+  clearFirst_ = false;
+  if (!kind_.backgroundErase) {
+    out += kCsi + "0m" + kCsi + "2J";
+    attribute_ = -1;
+    return;
+  }
+  // Cleared in the background most cells have, which so need not be drawn
+  // again.
+  std::array<int, 8> counts{};
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column <= columns_; ++column) ++counts[Background(wanted.At(row, column).attribute)];
+  }
+  const int background = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  std::uint8_t blank = static_cast<std::uint8_t>(background << 4 | 0x07);
+  for (int row = 1; row <= rows_; ++row) {
+    const Cell& cell = wanted.At(row, 1);
+    if (Background(cell.attribute) == background) {
+      blank = cell.attribute;
+      break;
+    }
+  }
+  attribute_ = -1;
+  SetAttribute(blank, out);
+  out += kCsi + "2J";
+  std::fill(shown_.begin(), shown_.end(), ShownCell{' ', blank});
+  // What lies beyond the display is the terminal's own.
+  if (windowColumns_ > columns_ || windowRows_ > rows_) {
+    out += kCsi + "0m";
+    attribute_ = -1;
+    if (windowColumns_ > columns_) {
+      for (int row = 1; row <= VisibleRows(); ++row) {
+        MoveTo(row, columns_ + 1, out);
+        out += kCsi + "K";
+      }
+    }
+    if (windowRows_ > rows_) {
+      MoveTo(rows_ + 1, 1, out);
+      out += kCsi + "J";
+    }
+  }
+}
+
+void ScreenRenderer::FollowCursor(int cursorRow) {
+  const int visible = VisibleRows();
+  if (visible >= rows_) {
+    top_ = 1;
+    return;
+  }
+  // The cursor's row and the one above it (the question of an answer).
+  const int lowest = cursorRow - visible + 1;
+  const int highest = std::max(lowest, cursorRow - 1);
+  const int top = std::clamp(std::clamp(top_, lowest, highest), 1, rows_ - visible + 1);
+  const int down = top - top_;
+  top_ = top;
+  if (down <= 0 || down >= visible || clearFirst_) return;
+  // The picture moves up: the terminal scrolls the window, and only the new
+  // rows are drawn.
+  if (regionTop_ != 0) {
+    scrollsOut_ += kCsi + "r";
+    regionTop_ = regionBottom_ = 0;
+    cursorRow_ = cursorColumn_ = 1;
+  }
+  // The new rows are drawn; beside the display they stay the terminal's own.
+  if (windowColumns_ > columns_) {
+    scrollsOut_ += kCsi + "0m";
+    attribute_ = -1;
+  }
+  MoveTo(windowRows_, 1, scrollsOut_);
+  scrollsOut_.append(static_cast<std::size_t>(down), '\n');
+  cursorColumn_ = 1;
+  moved_ = true;
+  const int columns = VisibleColumns();
+  for (int row = 1; row <= visible; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      ShownAt(row, column) = row + down <= visible ? ShownAt(row + down, column) : ShownCell{};
+    }
+  }
+}
+
+WantedCell ScreenRenderer::WantedAt(const MemoryDisplay& wanted, int row, int column) const {
+  const Cell& cell = wanted.At(row, column);
+  WantedCell at{cell.character, cell.attribute};
+  if (row == drawnCursorRow_ && column == drawnCursorColumn_) at.attribute |= drawnCursorBits_;
+  return at;
 }
 
 void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& cursor,
                             std::string& out) {
   std::string drawing;
-  if (clearFirst_) {
-    drawing += kCsi + "0m" + kCsi + "r" + kCsi + "2J";
-    attribute_ = -1;
-    regionTop_ = regionBottom_ = 0;
-    cursorRow_ = cursorColumn_ = 0;
-    clearFirst_ = false;
+  moved_ = false;
+  // Where the terminal's own cursor cannot be seen, the cursor is a cell:
+  // underlined in overwrite mode, in reverse video (a whole cell) in insert mode.
+  drawnCursorRow_ = 0;
+  if (kind_.drawsCursor && !cursor.shape.hidden) {
+    drawnCursorRow_ = std::clamp<int>(cursor.row, 1, rows_);
+    drawnCursorColumn_ = std::clamp<int>(cursor.column, 1, columns_);
+    const Shape shape = ShapeOf(cursor.shape);
+    drawnCursorBits_ = shape == Shape::kHalf || shape == Shape::kBlock ? kReverseBit : kUnderlineBit;
   }
-  // A scroll is replayed only where the whole display fits the window; else
-  // the rows are simply drawn again.
-  const bool fits = windowRows_ >= rows_ && windowColumns_ >= columns_;
+  if (!started_) {
+    StartBytes(drawing);
+    started_ = true;
+  }
+  scrollsOut_.clear();
+  FollowCursor(cursor.row);
+  if (clearFirst_) {
+    Clear(wanted, drawing);
+    moved_ = true;
+  }
+  drawing += scrollsOut_;
+  // A scroll is replayed on the rows of it that the window shows, as long
+  // as more of them show than scroll away; else the rows are simply drawn
+  // again.
   for (const Scroll& scroll : scrolls_) {
-    if (fits && scroll.count >= 1 && scroll.count < scroll.bottom - scroll.top + 1) {
-      ReplayScroll(scroll, drawing);
+    const int top = std::max(scroll.top, top_) - top_ + 1;
+    const int bottom = std::min(scroll.bottom, top_ + VisibleRows() - 1) - top_ + 1;
+    if (scroll.count >= 1 && scroll.count < bottom - top + 1) {
+      ReplayScroll(Scroll{top, bottom, scroll.count, scroll.fill}, drawing);
     }
   }
   scrolls_.clear();
 
-  const int lastRow = std::min(rows_, windowRows_);
-  const int lastColumn = std::min(columns_, windowColumns_);
+  const int lastRow = VisibleRows();
+  const int lastColumn = VisibleColumns();
   for (int row = 1; row <= lastRow; ++row) {
     for (int column = 1; column <= lastColumn; ++column) {
-      const Cell& cell = wanted.At(row, column);
+      const WantedCell cell = WantedAt(wanted, top_ + row - 1, column);
       const ShownCell& shown = ShownAt(row, column);
       if (LooksSame(shown.character, shown.attribute, cell)) continue;
-      // A short run of unchanged plain characters in the colours already set
-      // costs less written again than jumped over.
-      if (cursorRow_ == row && cursorColumn_ > 0 && column > cursorColumn_ &&
-          column - cursorColumn_ <= 3) {
-        bool rewrite = true;
-        for (int between = cursorColumn_; between < column && rewrite; ++between) {
-          const ShownCell& skipped = ShownAt(row, between);
-          rewrite = skipped.attribute == attribute_ && skipped.character > ' ' &&
-                    skipped.character < 127;
-        }
-        for (int between = cursorColumn_; between < column && rewrite; ++between) {
-          drawing.push_back(static_cast<char>(ShownAt(row, between).character));
-          ++cursorColumn_;
-        }
-      }
-      if (EraseRestOfRow(wanted, row, column, lastColumn, drawing)) break;
-      DrawCell(row, column, cell, drawing);
+      RewriteShortRun(row, column, drawing);
+      if (EraseRestOfRow(wanted, row, column, drawing)) break;
+      MoveTo(row, column, drawing);
+      DrawCell(row, cell, drawing);
     }
   }
 
-  const int cursorRow = std::clamp<int>(cursor.row, 1, lastRow);
+  const int cursorRow = std::clamp<int>(cursor.row - top_ + 1, 1, lastRow);
   const int cursorColumn = std::clamp<int>(cursor.column, 1, lastColumn);
-  if (!drawing.empty() && cursorVisible_) {
+  if (kind_.drawsCursor) {
+    // The terminal's cursor stays hidden, at the output position.
+    if (cursorVisible_) {
+      out += kCsi + "?25l";
+      cursorVisible_ = false;
+    }
+    out += drawing;
+    RewriteShortRun(cursorRow, cursorColumn, out);
+    MoveTo(cursorRow, cursorColumn, out);
+    return;
+  }
+  // The cursor is hidden only while it jumps about; text written where it
+  // stands simply moves it on.
+  if (moved_ && cursorVisible_) {
     out += kCsi + "?25l";
     cursorVisible_ = false;
   }
   out += drawing;
-  // The cursor stands at the output position even while hidden, so that text
-  // written straight to the terminal continues there.
+  // The cursor stands at the output position even while hidden.
+  RewriteShortRun(cursorRow, cursorColumn, out);
   MoveTo(cursorRow, cursorColumn, out);
   if (cursor.shape.hidden) {
     if (cursorVisible_) {
@@ -164,16 +301,27 @@ void ScreenRenderer::ReplayScroll(const Scroll& scroll, std::string& out) {
     out += kCsi + std::to_string(scroll.top) + ";" + std::to_string(scroll.bottom) + "r";
     regionTop_ = scroll.top;
     regionBottom_ = scroll.bottom;
-    cursorRow_ = cursorColumn_ = 0;  // setting the region homes the cursor
+    cursorRow_ = cursorColumn_ = 1;  // setting the region homes the cursor
   }
   // The new rows take the colours set, where the terminal fills with them.
   if (kind_.backgroundErase) SetAttribute(scroll.fill, out);
   MoveTo(scroll.bottom, 1, out);
   out.append(static_cast<std::size_t>(scroll.count), '\n');
   cursorColumn_ = 1;
+  moved_ = true;
+  // The new rows are filled across the whole window: beside the display
+  // they go back to the terminal's own colours.
+  if (kind_.backgroundErase && windowColumns_ > columns_) {
+    for (int row = scroll.bottom - scroll.count + 1; row <= scroll.bottom; ++row) {
+      MoveTo(row, columns_ + 1, out);
+      if (attribute_ != -1) out += kCsi + "0m";
+      attribute_ = -1;
+      out += kCsi + "K";
+    }
+  }
 
   for (int row = scroll.top; row <= scroll.bottom; ++row) {
-    for (int column = 1; column <= columns_; ++column) {
+    for (int column = 1; column <= VisibleColumns(); ++column) {
       const int from = row + scroll.count;
       ShownAt(row, column) = from <= scroll.bottom
                                  ? ShownAt(from, column)
@@ -182,16 +330,40 @@ void ScreenRenderer::ReplayScroll(const Scroll& scroll, std::string& out) {
   }
 }
 
+void ScreenRenderer::RewriteShortRun(int row, int column, std::string& out) {
+  // Up to three cells written again cost no more than the shortest move.
+  if (cursorRow_ != row || cursorColumn_ <= 0 || column <= cursorColumn_ ||
+      column - cursorColumn_ > 3 || attribute_ < 0 || (attribute_ & kCursorBits) != 0) {
+    return;
+  }
+  for (int between = cursorColumn_; between < column; ++between) {
+    const ShownCell& skipped = ShownAt(row, between);
+    if (skipped.attribute >= 0 && (skipped.attribute & kCursorBits) != 0) return;
+    const bool sameCharacter = skipped.attribute == attribute_ && skipped.character > ' ' &&
+                               skipped.character < 127;
+    const bool sameBlank = skipped.attribute >= 0 && IsBlankGlyph(skipped.character) &&
+                           (skipped.attribute & kBackgroundBits) == (attribute_ & kBackgroundBits);
+    if (!sameCharacter && !sameBlank) return;
+  }
+  for (int between = cursorColumn_; between < column; ++between) {
+    ShownCell& skipped = ShownAt(row, between);
+    if (IsBlankGlyph(skipped.character)) skipped = ShownCell{' ', attribute_};
+    out.push_back(static_cast<char>(skipped.character));
+  }
+  cursorColumn_ = column;
+}
+
 bool ScreenRenderer::EraseRestOfRow(const MemoryDisplay& wanted, int row, int column,
-                                    int lastColumn, std::string& out) {
+                                    std::string& out) {
   // Erasing fills with the background set only where the terminal does so,
   // and it erases up to the window's edge, so the row must end there.
-  if (!kind_.backgroundErase || lastColumn != columns_) return false;
-  const Cell& first = wanted.At(row, column);
+  if (!kind_.backgroundErase || windowColumns_ != columns_) return false;
+  const int displayRow = top_ + row - 1;
+  const WantedCell first = WantedAt(wanted, displayRow, column);
   if (!IsBlankGlyph(first.character)) return false;
   int differing = 0;
-  for (int at = column; at <= lastColumn; ++at) {
-    const Cell& cell = wanted.At(row, at);
+  for (int at = column; at <= columns_; ++at) {
+    const WantedCell cell = WantedAt(wanted, displayRow, at);
     if (!IsBlankGlyph(cell.character) || cell.attribute != first.attribute) return false;
     const ShownCell& shown = ShownAt(row, at);
     if (!LooksSame(shown.character, shown.attribute, cell)) ++differing;
@@ -201,15 +373,14 @@ bool ScreenRenderer::EraseRestOfRow(const MemoryDisplay& wanted, int row, int co
   MoveTo(row, column, out);
   SetAttribute(first.attribute, out);
   out += kCsi + "K";
-  for (int at = column; at <= lastColumn; ++at) ShownAt(row, at) = ShownCell{' ', first.attribute};
+  for (int at = column; at <= columns_; ++at) ShownAt(row, at) = ShownCell{' ', first.attribute};
   return true;
 }
 
-void ScreenRenderer::DrawCell(int row, int column, const Cell& cell, std::string& out) {
-  MoveTo(row, column, out);
+void ScreenRenderer::DrawCell(int row, const WantedCell& cell, std::string& out) {
   SetAttribute(cell.attribute, out);
   const char32_t glyph = GlyphOf(cell.character);
-  ShownAt(row, column) = ShownCell{cell.character, cell.attribute};
+  ShownAt(row, cursorColumn_) = ShownCell{cell.character, cell.attribute};
   if (glyph < 0x80) {
     out.push_back(static_cast<char>(glyph));
     ++cursorColumn_;
@@ -226,15 +397,21 @@ void ScreenRenderer::DrawCell(int row, int column, const Cell& cell, std::string
 
 void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
   if (cursorRow_ == row && cursorColumn_ == column) return;
+  // A move to another row other than by a line feed is a jump across the
+  // screen, which the cursor must not be seen making.
+  bool jump = false;
   // A line feed would scroll at the bottom of the scroll region (and of the
   // window); elsewhere it is the shortest way to the next row.
   const int regionBottom = regionTop_ == 0 ? windowRows_ : regionBottom_;
   if (column == 1 && cursorRow_ > 0 && row == cursorRow_ + 1 && regionBottom > 0 &&
       cursorRow_ != regionBottom && cursorRow_ < windowRows_) {
-    out += "\r\n";
+    // Where the tty's output processing makes a line feed CR LF, it is enough.
+    out += kind_.lineFeedReturns || cursorColumn_ == 1 ? "\n" : "\r\n";
   } else if (cursorRow_ == row) {
     if (column == 1) {
       out += "\r";
+    } else if (cursorColumn_ > 0 && column == cursorColumn_ - 1 && cursorColumn_ <= windowColumns_) {
+      out += "\b";
     } else if (cursorColumn_ > 0 && column > cursorColumn_ && cursorColumn_ <= windowColumns_) {
       const int distance = column - cursorColumn_;
       out += kCsi + (distance == 1 ? std::string() : std::to_string(distance)) + "C";
@@ -243,9 +420,12 @@ void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
     }
   } else if (column == 1) {
     out += kCsi + (row == 1 ? std::string() : std::to_string(row)) + "H";
+    jump = true;
   } else {
     out += kCsi + std::to_string(row) + ";" + std::to_string(column) + "H";
+    jump = true;
   }
+  if (jump) moved_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
 }
@@ -263,7 +443,7 @@ std::string ScreenRenderer::BackgroundPart(int colour) const {
   return std::to_string(40 + kAnsiOfPc[colour]);
 }
 
-void ScreenRenderer::SetAttribute(std::uint8_t attribute, std::string& out) {
+void ScreenRenderer::SetAttribute(int attribute, std::string& out) {
   if (attribute_ == attribute) return;
   const bool brightChanged = ((attribute_ ^ attribute) & 0x08) != 0;
   const bool whole = attribute_ < 0 || ((attribute_ ^ attribute) & kBlinkBit) != 0 ||
@@ -274,12 +454,34 @@ void ScreenRenderer::SetAttribute(std::uint8_t attribute, std::string& out) {
     parts += part;
   };
   if (whole) {
-    add("0");
-    if (attribute & kBlinkBit) add("5");
+    std::string reset = attribute & kBlinkBit ? "0;5" : "0";
+    if (attribute & kUnderlineBit) reset += ";4";
+    if (attribute & kReverseBit) reset += ";7";
+    // Some terminals (mlterm) drop a reset combined with 24-bit colours: the
+    // reset goes on its own there.
+    if (kind_.trueColour) {
+      out += kCsi + reset + "m";
+    } else {
+      add(reset);
+    }
+  }
+  // The marks of a cursor drawn as a cell go on and off on their own.
+  if (!whole) {
+    std::string marks;
+    const int changed = attribute_ ^ attribute;
+    if (changed & kUnderlineBit) marks += attribute & kUnderlineBit ? "4" : "24";
+    if (changed & kReverseBit) marks += std::string(marks.empty() ? "" : ";") + (attribute & kReverseBit ? "7" : "27");
+    if (!marks.empty()) {
+      if (kind_.trueColour) {
+        out += kCsi + marks + "m";
+      } else {
+        add(marks);
+      }
+    }
   }
   if (whole || Foreground(attribute_) != Foreground(attribute)) add(ForegroundPart(Foreground(attribute)));
   if (whole || Background(attribute_) != Background(attribute)) add(BackgroundPart(Background(attribute)));
-  out += kCsi + parts + "m";
+  if (!parts.empty()) out += kCsi + parts + "m";
   attribute_ = attribute;
 }
 
@@ -302,9 +504,11 @@ std::string ScreenRenderer::ShapeBytes(Shape shape) const {
     }
   }
   // Blinking, as the PC cursor blinks; the half cell has no shape of its
-  // own here, the block is the closest.
+  // own here, the block is the closest. The terminal's own shape is the one
+  // it told, or the one that surprises least.
   switch (shape) {
-    case Shape::kDefault: return kCsi + "0 q";
+    case Shape::kDefault:
+      return kCsi + std::to_string(terminalStyle_.value_or(kind_.defaultCursorStyle)) + " q";
     case Shape::kUnderline: return kCsi + "3 q";
     case Shape::kHalf:
     case Shape::kBlock: return kCsi + "1 q";
@@ -320,9 +524,15 @@ void ScreenRenderer::SetShape(Shape shape, std::string& out) {
 
 std::string ScreenRenderer::RestoreBytes() const {
   // The scroll region is reset between saving and restoring the cursor, since
-  // resetting it moves the cursor home.
-  return kCsi + "0m" + "\x1b" "7" + kCsi + "r" + "\x1b" "8" + ShapeBytes(Shape::kDefault) + kCsi +
-         "?25h";
+  // resetting it moves the cursor home. Below the cursor the terminal's own
+  // colours again, so that what comes next is not written on korv's black.
+  // A terminal whose cursor korv drew itself has its own untouched.
+  std::string bytes = kCsi + "0m" + "\x1b" "7" + kCsi + "r" + "\x1b" "8" + kCsi + "J" +
+                      (kind_.drawsCursor ? std::string() : ShapeBytes(Shape::kDefault)) +
+                      kCsi + "?25h";
+  if (kind_.linuxConsole) return bytes;
+  bytes += kCsi + "?1036r";
+  return bytes;
 }
 
 }  // namespace korv::terminal

@@ -1,10 +1,15 @@
 // Brings a terminal from the picture it shows to the picture wanted, with the
 // fewest bytes that do it: only changed cells, colours only when they change,
-// a scroll of the text area as a scroll of the terminal, the cursor hidden
-// while it draws. It writes nothing itself; it appends bytes to a string.
+// short runs rewritten rather than jumped over, a scroll of the text area as a
+// scroll of the terminal, the cursor hidden only while a frame moves it about
+// (or drawn as a cell where the terminal's own is not seen).
+// A window smaller than the display shows the rows around the cursor; a larger
+// one shows the display at its top left and the rest in the terminal's own
+// colours. It writes nothing itself; it appends bytes to a string.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,13 @@
 #include "console/terminal/terminal_kind.hpp"
 
 namespace korv::terminal {
+
+// A cell as wanted on the terminal: the display's cell, and where the cursor
+// is drawn as a cell, its marks above the attribute's eight bits.
+struct WantedCell {
+  std::uint8_t character;
+  int attribute;
+};
 
 class ScreenRenderer {
  public:
@@ -23,13 +35,25 @@ class ScreenRenderer {
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }
 
+  // The display drawn has a new size (a new text mode): the next Render
+  // clears the terminal and draws it all.
+  void SetDisplaySize(int rows, int columns);
+
   // The terminal window now has this size: the next Render clears it and draws
-  // the whole display again, cut to what fits.
+  // the whole display again, what fits of it.
   void SetWindowSize(int rows, int columns);
 
   // The terminal's picture and modes are unknown (it was used by another
   // program meanwhile): the next Render clears it and draws everything.
   void Forget();
+
+  // The first Render asks the terminal for its cursor style, so that the end
+  // can put it back (the answer comes in among the keys; see KeyDecoder).
+  void AskCursorStyle() { askCursorStyle_ = true; }
+  // The terminal's cursor style as it told it: the restore bytes put it back.
+  void SetTerminalCursorStyle(int style) { terminalStyle_ = style; }
+  // The tty turns a line feed into CR LF.
+  void SetLineFeedReturns(bool returns) { kind_.lineFeedReturns = returns; }
 
   // The full-width rows top to bottom of the wanted picture moved up by count
   // (1 to their number less one), the freed rows blank in fill. Replayed on the
@@ -41,12 +65,17 @@ class ScreenRenderer {
   void Render(const MemoryDisplay& wanted, const CursorState& cursor, std::string& out);
 
   // The bytes that give the terminal back in its own state: colours, scroll
-  // region, cursor shape and visibility, the cursor left where it is. They do
-  // not depend on what was drawn, so they can be written from a signal handler.
+  // region, the rows below the cursor in its own colours, cursor shape, colour
+  // and visibility, the Alt key's setting; the cursor left where it is. They
+  // do not depend on what was drawn, so they can be written from a signal
+  // handler (they change only when the terminal tells its cursor style).
   std::string RestoreBytes() const;
 
-  // The terminal took the restore bytes.
+  // The terminal took the restore bytes: the next Render takes it again.
   void Restored();
+
+  // The first display row shown at the top of the window.
+  int TopRow() const { return top_; }
 
  private:
   // A cell as the terminal shows it; attribute -1: not known.
@@ -62,15 +91,24 @@ class ScreenRenderer {
 
   // The terminal's cursor and colours are no longer known.
   void ForgetCursor();
+  int VisibleRows() const;
+  int VisibleColumns() const;
+  // The shown cell at a window position.
   ShownCell& ShownAt(int row, int column);
+  void StartBytes(std::string& out);
+  void Clear(const MemoryDisplay& wanted, std::string& out);
+  void FollowCursor(int cursorRow);
   void ReplayScroll(const Scroll& scroll, std::string& out);
+  // Rewrites the cells between the cursor and column on its row when they
+  // already show what is wanted and that is shorter than a cursor move.
+  void RewriteShortRun(int row, int column, std::string& out);
   // Blanks the rest of the row with one erase when it is all blanks of one
   // colour and enough of it changed; false when it is not worth it.
-  bool EraseRestOfRow(const MemoryDisplay& wanted, int row, int column, int lastColumn,
-                      std::string& out);
-  void DrawCell(int row, int column, const Cell& cell, std::string& out);
+  bool EraseRestOfRow(const MemoryDisplay& wanted, int row, int column, std::string& out);
+  WantedCell WantedAt(const MemoryDisplay& wanted, int row, int column) const;
+  void DrawCell(int row, const WantedCell& cell, std::string& out);
   void MoveTo(int row, int column, std::string& out);
-  void SetAttribute(std::uint8_t attribute, std::string& out);
+  void SetAttribute(int attribute, std::string& out);
   void SetShape(Shape shape, std::string& out);
   static Shape ShapeOf(const CursorShape& shape);
   std::string ShapeBytes(Shape shape) const;
@@ -82,9 +120,14 @@ class ScreenRenderer {
   int columns_;
   int windowRows_;
   int windowColumns_;
+  int top_ = 1;
+  // The visible part of the window, by window position.
   std::vector<ShownCell> shown_;
   std::vector<Scroll> scrolls_;
-  bool clearFirst_ = false;
+  bool clearFirst_ = true;
+  bool started_ = false;
+  bool askCursorStyle_ = false;
+  std::optional<int> terminalStyle_;
   // What the terminal is known to be in; 0 or -1: not known.
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
@@ -93,6 +136,14 @@ class ScreenRenderer {
   int regionBottom_ = -1;
   bool cursorVisible_ = true;
   Shape shape_ = Shape::kDefault;
+  // The cell the cursor is drawn on (row 0: none) and its marks.
+  int drawnCursorRow_ = 0;
+  int drawnCursorColumn_ = 0;
+  int drawnCursorBits_ = 0;
+  // The cursor moved while the frame was drawn.
+  bool moved_ = false;
+  // What the window's scroll to follow the cursor writes.
+  std::string scrollsOut_;
 };
 
 }  // namespace korv::terminal

@@ -37,6 +37,8 @@ TerminalKind KindOf(const TerminalEnvironment& environment) {
   // screen fills erased cells with the default colours unless told otherwise;
   // tmux, which also calls itself screen, does not.
   kind.backgroundErase = !(term.starts_with("screen") && environment.tmux.empty());
+  kind.drawsCursor = term.starts_with("rxvt");
+  if (!environment.tmux.empty() || term.starts_with("tmux")) kind.defaultCursorStyle = 0;
   return kind;
 }
 

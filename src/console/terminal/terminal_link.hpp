@@ -23,8 +23,17 @@ class TerminalLink {
   // give the terminal back; the link writes them itself at every end it sees
   // before the presenter can (a fatal signal, a stop from outside).
   virtual void Take(std::string_view restoreBytes) = 0;
+  // The bytes that give the terminal back are these from now on.
+  virtual void UpdateRestoreBytes(std::string_view restoreBytes) = 0;
   // Writes restoreBytes and gives the terminal back as it was found.
   virtual void GiveBack() = 0;
+  // Whether a line feed sent also returns the carriage: a tty's output
+  // processing does that, a terminal without a tty does not.
+  virtual bool LineFeedReturns() const { return false; }
+  // Whether the terminal is the user's, there before the run and after it
+  // (a tty), so that what it had is asked at start and put back at the end;
+  // the browser page makes its terminal for the run.
+  virtual bool OutlivesRun() const { return true; }
   virtual void Send(std::string_view bytes) = 0;
   // Waits at most timeoutMs (-1: until something happens) for bytes from the
   // terminal: the count put into buffer, 0 when none came, -1 once the

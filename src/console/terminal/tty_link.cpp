@@ -60,6 +60,16 @@ void TtyLink::Take(std::string_view restoreBytes) {
   taken_ = true;
 }
 
+void TtyLink::UpdateRestoreBytes(std::string_view restoreBytes) {
+  if (taken_) signals::SetRestoreBytes(restoreBytes);
+}
+
+bool TtyLink::LineFeedReturns() const {
+  termios settings{};
+  if (outputFd_ < 0 || tcgetattr(outputFd_, &settings) != 0) return false;
+  return (settings.c_oflag & OPOST) != 0 && (settings.c_oflag & ONLCR) != 0;
+}
+
 void TtyLink::GiveBack() {
   if (!taken_) return;
   signals::GiveBack();

@@ -22,7 +22,9 @@ class TtyLink : public TerminalLink {
   bool HasScreen() const override { return outputFd_ >= 0; }
   bool HasKeyboard() const override { return inputFd_ >= 0; }
   void Take(std::string_view restoreBytes) override;
+  void UpdateRestoreBytes(std::string_view restoreBytes) override;
   void GiveBack() override;
+  bool LineFeedReturns() const override;
   void Send(std::string_view bytes) override;
   int Receive(char* buffer, int capacity, int timeoutMs) override;
   void DiscardInput() override;

@@ -63,6 +63,14 @@ TEST(KeyDecoder, SequencesOfTheCommonTerminalsBecomeThePcKeys) {
       {"\x1b[8^", {0, scan::kCtrlEnd}}, {"\x1b[5^", {0, scan::kCtrlPageUp}},
       {"\x1b[11^", {0, scan::kCtrlF1}}, {"\x1b[23$", {0, scan::kShiftF11}},
       {"\x1b[25~", {0, 0x56}}, {"\x1b[34~", {0, 0x5D}},
+      // st in its normal keypad mode: the editing keys as editing commands
+      {"\x1b[4h", {0, scan::kInsert}}, {"\x1b[4l", {0, scan::kInsert}},
+      {"\x1b[L", {0, 0x92}}, {"\x1b[P", {0, scan::kDelete}},
+      {"\x1b[M", {0, 0x93}}, {"\x1b[2K", {0, scan::kDelete}},
+      {"\x1b[J", {0, scan::kCtrlEnd}}, {"\x1b[K", {0, scan::kEnd}},
+      {"\x1b[2J", {0, scan::kHome}},
+      // and in the application keypad mode
+      {"\x1b[2;5~", {0, 0x92}}, {"\x1b[3;5~", {0, 0x93}}, {"\x1b[1;2F", {0, scan::kEnd}},
       // Shift-Tab
       {"\x1b[Z", {0, scan::kTab}},
       // Alt with a key: Esc, then the key
@@ -93,6 +101,8 @@ TEST(KeyDecoder, UnknownSequencesAndForeignCharactersAreDroppedWhole) {
       "\x1b[99~", "\x1b[1;5X", "\x1b[?1;2c", "\x1b[200~", "\x1bOz", "\x1b[[Z",
       "\xE2\x82\xAC",  // the euro sign
       "\xF0\x9F\x98\x80", "\xFF", "\xC3",
+      // commands that only look like st's keys
+      "\x1b[3h", "\x1b[1K", "\x1b[3J", "\x1b[2L",
   };
   for (const std::string_view bytes : dropped) {
     KeyDecoder decoder;
@@ -101,6 +111,73 @@ TEST(KeyDecoder, UnknownSequencesAndForeignCharactersAreDroppedWhole) {
     const auto key = decoder.Next(true);
     ASSERT_TRUE(key.has_value()) << ::testing::PrintToString(std::string(bytes));
     EXPECT_EQ(*key, (Key{'x', 0x2D})) << ::testing::PrintToString(std::string(bytes));
+    EXPECT_TRUE(decoder.Empty());
+  }
+}
+
+TEST(KeyDecoder, InvalidUtf8IsNoCharacterAndTheByteThatBreaksItCountsOnItsOwn) {
+  struct Bad {
+    std::string_view bytes;
+    std::string keys;
+  };
+  const Bad cases[] = {
+      {"\xE0\x80\xB1x", "(120,45)"},          // the overlong "1"
+      {"\xC0\xB1x", "(120,45)"},               // the two-byte overlong "1"
+      {"\xF0\x80\x80\xB1x", "(120,45)"},      // the four-byte overlong "1"
+      {"\xED\xA0\x80x", "(120,45)"},          // a surrogate
+      {"\xF4\x90\x80\x80x", "(120,45)"},      // past U+10FFFF
+      {"\xE2\x94" "1", "(49,2)"},            // cut short by a character
+      {"\xE2\x1b[D", "(0,75)"},              // cut short by a key
+      {"\x80\xBF" "1", "(49,2)"},             // continuation bytes alone
+      {"\x1b[[\xC3\xA9", "(130,0)"},           // a sequence broken off by a character
+      {"\xE2\x94\x80", "(196,0)"},            // and a good one stays good
+  };
+  for (const Bad& c : cases) {
+    EXPECT_EQ(Show(DecodeAll(c.bytes)), c.keys) << ::testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(KeyDecoder, TheTerminalsCursorStyleAnswerIsTakenOutOfTheKeys) {
+  struct Answer {
+    std::string_view bytes;
+    std::string keys;
+    std::optional<int> style;
+  };
+  const Answer cases[] = {
+      {"1\x1bP1$r2 q\x1b\\2", "(49,2)(50,3)", 2},
+      {"\x1bP0$r4 q\x1b\\", "", 4},        // the older form of a valid answer
+      {"\x1bP0$r\x1b\\x", "(120,45)", std::nullopt},  // no such setting
+      {"\x1bPx", "(0,25)(120,45)", std::nullopt},     // Alt-Shift-P, then x
+      {"\x1bP", "(0,25)", std::nullopt},              // Alt-Shift-P alone, after the wait
+      {"\x1bP1$\x1b[A", "(0,25)(49,2)(36,5)(0,72)", std::nullopt},
+  };
+  for (const Answer& c : cases) {
+    KeyDecoder decoder;
+    decoder.Feed(c.bytes);
+    std::vector<Key> keys;
+    while (const auto key = decoder.Next(true)) keys.push_back(*key);
+    EXPECT_EQ(Show(keys), c.keys) << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(decoder.CursorStyle(), c.style) << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_TRUE(decoder.Empty());
+  }
+  // The device attributes, asked after the style, say that every answer is in.
+  KeyDecoder answered;
+  answered.Feed("\x1bP1$r2 q\x1b\\");
+  EXPECT_FALSE(answered.Next(true).has_value());
+  EXPECT_FALSE(answered.DeviceAnswered());
+  answered.Feed("\x1b[?64;1;22c3");
+  EXPECT_EQ(answered.Next(true), (Key{'3', 0x04}));
+  EXPECT_TRUE(answered.DeviceAnswered());
+  // An answer split across reads is held, however it is cut, and never typed.
+  const std::string answer = "\x1bP1$r2 q\x1b\\";
+  for (std::size_t cut = 1; cut < answer.size(); ++cut) {
+    KeyDecoder decoder;
+    decoder.Feed(std::string_view(answer).substr(0, cut));
+    EXPECT_TRUE(decoder.HoldsBareEscape()) << "cut at " << cut;
+    EXPECT_FALSE(decoder.Next(false).has_value()) << "cut at " << cut;
+    decoder.Feed(std::string_view(answer).substr(cut));
+    EXPECT_FALSE(decoder.Next(false).has_value()) << "cut at " << cut;
+    EXPECT_EQ(decoder.CursorStyle(), 2) << "cut at " << cut;
     EXPECT_TRUE(decoder.Empty());
   }
 }

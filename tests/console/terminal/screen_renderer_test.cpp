@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -23,6 +26,11 @@ constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA
 TerminalKind Xterm() { return TerminalKind{true, false, false, true}; }
 TerminalKind TrueColour() { return TerminalKind{true, true, false, true}; }
 TerminalKind LinuxConsole() { return TerminalKind{true, false, true, true}; }
+TerminalKind Rxvt() {
+  TerminalKind kind = Xterm();
+  kind.drawsCursor = true;
+  return kind;
+}
 
 // A display, a renderer and an emulated terminal fed with what it renders.
 struct Rig {
@@ -78,15 +86,33 @@ struct Rig {
         const Cell& cell = display.At(row, column);
         const VtCell& shown = screen.At(row, column);
         const VtCell expected = Expected(cell);
+        VtCell plain = shown;
+        if (kind.drawsCursor && row == display.ReadCursor().row &&
+            column == std::min<int>(display.ReadCursor().column, display.Columns())) {
+          plain.underline = plain.reverse = false;  // the cursor, checked below
+        }
         if (IsBlankGlyph(cell.character)) {
           ASSERT_TRUE(shown.glyph == U' ' || shown.glyph == 0xA0) << row << "," << column;
           ASSERT_EQ(shown.background, expected.background) << row << "," << column;
+          ASSERT_FALSE(plain.underline || plain.reverse) << row << "," << column;
         } else {
-          ASSERT_EQ(shown, expected) << row << "," << column;
+          ASSERT_EQ(plain, expected) << row << "," << column;
         }
       }
     }
     const CursorState cursor = display.ReadCursor();
+    if (kind.drawsCursor) {
+      // The cursor is a cell: underlined, or in reverse video in insert mode.
+      const int column = std::min<int>(cursor.column, display.Columns());
+      const VtCell& shown = screen.At(cursor.row, column);
+      const bool insert = cursor.shape.lastLine - cursor.shape.firstLine >= 2;
+      EXPECT_EQ(shown.underline, !cursor.shape.hidden && !insert) << "the cursor's cell";
+      EXPECT_EQ(shown.reverse, !cursor.shape.hidden && insert) << "the cursor's cell";
+      if (!cursor.shape.hidden) {
+        EXPECT_EQ(shown.foreground, Expected(display.At(cursor.row, column)).foreground) << "in the text's colour";
+      }
+      EXPECT_FALSE(screen.CursorVisible()) << "the terminal's own cursor stays hidden";
+    }
     EXPECT_EQ(screen.CursorRow(), cursor.row);
     EXPECT_EQ(screen.CursorColumn(), std::min<int>(cursor.column, display.Columns()));
   }
@@ -98,7 +124,7 @@ struct Rig {
 };
 
 TEST(ScreenRenderer, RandomEditsAndScrollsEndAsTheWantedPictureOnEveryKindOfTerminal) {
-  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole()}) {
+  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole(), Rxvt()}) {
     Rig rig(kind);
     std::mt19937 random(7);
     const std::uint8_t attributes[] = {0x07, 0x0F, 0x0E, 0x1F, 0x86, 0x70, 0x4A};
@@ -129,6 +155,76 @@ TEST(ScreenRenderer, RandomEditsAndScrollsEndAsTheWantedPictureOnEveryKindOfTerm
   }
 }
 
+TEST(ScreenRenderer, RandomEditsScrollsAndResizesEndAsTheWantedPictureInWindowsOfAnySize) {
+  struct Size {
+    int rows, columns;
+  };
+  const Size sizes[] = {{10, 80}, {3, 80}, {12, 50}, {30, 100}, {25, 120}, {40, 80}, {1, 80}};
+  // (The emulated terminal fills erased cells with the colours set, as all
+  // but screen do.)
+  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole()}) {
+    Rig rig(kind);
+    std::mt19937 random(11);
+    const std::uint8_t attributes[] = {0x07, 0x0F, 0x0E, 0x1F, 0x86, 0x70};
+    Size size = sizes[0];
+    rig.renderer.SetWindowSize(size.rows, size.columns);
+    VtScreen window(size.rows, size.columns);
+    for (int round = 0; round < 400; ++round) {
+      const int operation = static_cast<int>(random() % 12);
+      const std::uint8_t attribute = attributes[random() % 6];
+      if (operation < 6) {
+        rig.display.StoreCell(static_cast<std::uint8_t>(1 + random() % 25),
+                              static_cast<std::uint8_t>(1 + random() % 80),
+                              static_cast<std::uint8_t>(32 + random() % 95), attribute);
+      } else if (operation < 8) {
+        rig.Scroll(1, 24, 1 + static_cast<int>(random() % 3), attribute);
+      } else if (operation == 8) {
+        rig.display.ScrollUp(1, 24, 1, 80, 0, attribute);
+      } else if (operation == 9) {
+        // A new window size: the terminal keeps what it showed, cut or
+        // grown, as emulators do; the renderer draws it all again.
+        size = sizes[random() % std::size(sizes)];
+        rig.renderer.SetWindowSize(size.rows, size.columns);
+        window = VtScreen(size.rows, size.columns);
+        window.Feed("stale");
+      } else {
+        rig.display.SetCursorPosition(static_cast<std::uint8_t>(1 + random() % 25),
+                                      static_cast<std::uint8_t>(1 + random() % 80));
+      }
+      if (random() % 3 != 0) continue;
+      std::string bytes;
+      rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
+      window.Feed(bytes);
+      ASSERT_TRUE(window.Faults().empty()) << window.Faults().front();
+      const int top = rig.renderer.TopRow();
+      const int cursorRow = rig.display.ReadCursor().row;
+      if (size.rows >= 2 && cursorRow >= 2) {
+        ASSERT_LE(top, cursorRow - 1) << "the row above the cursor shows";
+      }
+      ASSERT_GE(top + size.rows - 1, cursorRow) << "the cursor's row shows";
+      for (int row = 1; row <= size.rows; ++row) {
+        for (int column = 1; column <= size.columns; ++column) {
+          const VtCell& shown = window.At(row, column);
+          if (top + row - 1 > 25 || column > 80) {
+            ASSERT_EQ(shown.glyph, U' ') << "outside, " << row << "," << column << " round " << round;
+            ASSERT_EQ(shown.background, -1) << "outside, " << row << "," << column << " round " << round << " " << ::testing::PrintToString(bytes) << " window " << size.rows << "x" << size.columns;
+            continue;
+          }
+          const Cell& cell = rig.display.At(top + row - 1, column);
+          const VtCell expected = rig.Expected(cell);
+          if (IsBlankGlyph(cell.character)) {
+            ASSERT_EQ(shown.glyph, U' ') << row << "," << column << " round " << round;
+            ASSERT_EQ(shown.background, expected.background) << row << "," << column << " round " << round;
+          } else {
+            ASSERT_EQ(shown, expected) << row << "," << column << " round " << round;
+          }
+        }
+      }
+      ASSERT_EQ(window.CursorRow(), std::clamp(cursorRow - top + 1, 1, size.rows));
+    }
+  }
+}
+
 TEST(ScreenRenderer, EveryCharacterCodeIsDrawnAsItsGlyphAndNoControlByteIsSentRaw) {
   Rig rig;
   for (int code = 0; code < 256; ++code) {
@@ -139,7 +235,7 @@ TEST(ScreenRenderer, EveryCharacterCodeIsDrawnAsItsGlyphAndNoControlByteIsSentRa
   rig.ExpectScreenMatches();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
-    EXPECT_TRUE(byte >= 0x20 || byte == 0x1B || byte == '\r' || byte == '\n') << "byte " << int(byte) << " at " << i;
+    EXPECT_TRUE(byte >= 0x20 || byte == 0x1B || byte == '\r' || byte == '\n' || byte == '\b') << "byte " << int(byte) << " at " << i;
   }
 }
 
@@ -285,15 +381,33 @@ TEST(ScreenRenderer, ColoursAreThePcColoursInTheTerminalsForm) {
       {Xterm(), 0x1F, "\x1b[0;97;44m"},        // bright white on blue
       {Xterm(), 0x8C, "\x1b[0;5;91;40m"},      // blinking light red
       {LinuxConsole(), 0x0E, "\x1b[0;1;33;40m"},
-      {TrueColour(), 0x06, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},
-      {TrueColour(), 0x7F, "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
+      {TrueColour(), 0x06, "\x1b[0m\x1b[38;2;170;85;0;48;2;0;0;0m"},
+      {TrueColour(), 0x7F, "\x1b[0m\x1b[38;2;255;255;255;48;2;170;170;170m"},
   };
   for (const Case& c : cases) {
+    // A screen cleared in the colour is cleared in the colour's whole form.
     Rig rig(c.kind);
+    rig.display.ScrollUp(1, 25, 1, 80, 0, c.attribute);
     rig.Write(1, 1, "x", c.attribute);
     const std::string bytes = rig.Render();
-    EXPECT_NE(bytes.find(c.sgr + "x"), std::string::npos) << int(c.attribute) << ": " << bytes;
+    EXPECT_NE(bytes.find(c.sgr + "\x1b[2Jx"), std::string::npos) << int(c.attribute) << ": " << bytes;
+    rig.ExpectScreenMatches();
   }
+}
+
+TEST(ScreenRenderer, TwentyFourBitColoursNeverFollowAResetInOneSequence) {
+  // mlterm drops "CSI 0 ; 38 ; 2 ; ... m" whole, and shows a white screen.
+  Rig rig(TrueColour());
+  const std::uint8_t attributes[] = {0x0F, 0x8E, 0x0E, 0x1F, 0x0F, 0x07};
+  std::string bytes;
+  for (const std::uint8_t attribute : attributes) {
+    rig.Write(3, 1, "text", attribute);
+    bytes += rig.Render();
+  }
+  rig.ExpectScreenMatches();
+  EXPECT_EQ(bytes.find("\x1b[0;38"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\x1b[0;5;38"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\x1b[0;5m\x1b[38;2;255;255;85;48;2;0;0;0m"), std::string::npos) << bytes;
 }
 
 TEST(ScreenRenderer, AChangeOfForegroundAloneSendsOnlyTheForeground) {
@@ -326,21 +440,184 @@ TEST(ScreenRenderer, CursorShapesFollowTheEditorsModes) {
   }
 }
 
-TEST(ScreenRenderer, TheCursorIsHiddenWhileDrawingAndStaysHiddenWhenAsked) {
+TEST(ScreenRenderer, TheCursorIsHiddenOnlyWhileAFrameMovesItAndStaysHiddenWhenAsked) {
   Rig rig;
   rig.display.SetCursorShape(CursorShape{7, 7, true});
   const std::string bytes = rig.Render();
-  EXPECT_EQ(bytes.rfind("\x1b[?25l", 0), 0u) << "hidden before anything is drawn";
+  EXPECT_EQ(bytes.rfind("\x1b[?25l", 0), 0u) << "hidden before the first screen is drawn";
   EXPECT_FALSE(rig.screen.CursorVisible());
   rig.display.SetCursorShape(CursorShape{7, 7, false});
   rig.Write(1, 1, "x", 0x07);
+  rig.display.SetCursorPosition(5, 1);
   const std::string shown = rig.Render();
   EXPECT_TRUE(rig.screen.CursorVisible());
   EXPECT_LT(shown.find('x'), shown.find("\x1b[?25h"));
+  // Text written where the cursor stands needs no hiding.
+  rig.Write(5, 1, "12", 0x07);
+  rig.display.SetCursorPosition(5, 3);
+  EXPECT_EQ(rig.Render(), "12");
+  // A frame that jumps about hides the cursor first and shows it at the end.
+  rig.Write(1, 40, "y", 0x07);
+  const std::string jumped = rig.Render();
+  EXPECT_EQ(jumped, "\x1b[?25l\x1b[1;40Hy\x1b[5;3H\x1b[?25h");
+  rig.ExpectScreenMatches();
+}
+
+// The first question of a turn, with the cursor after it.
+void Prompt(Rig& rig) {
+  rig.display.ScrollUp(1, 25, 1, 80, 0, 0x0F);
+  rig.Write(1, 1, "Piles: ? ", 0x0F);
+  rig.display.SetCursorPosition(1, 10);
+  rig.display.SetCursorShape(CursorShape{7, 7, false});
+}
+
+// The bytes of typical frames, exactly: each is the shortest this renderer
+// knows, and a change that makes one dearer shows here.
+TEST(ScreenRenderer, TypicalFramesCostExactlyTheseBytes) {
+  struct Frame {
+    const char* name;
+    void (*before)(Rig&);  // what the terminal shows already
+    void (*change)(Rig&);  // the next frame
+    bool lineFeedReturns;
+    std::string bytes;
+  };
+  const Frame frames[] = {
+      {"a digit typed at a prompt", &Prompt,
+       [](Rig& rig) {
+         rig.Write(1, 10, "3", 0x0F);
+         rig.display.SetCursorPosition(1, 11);
+       },
+       false, "3"},
+      {"a digit rubbed out", +[](Rig& rig) {
+         Prompt(rig);
+         rig.Write(1, 10, "3", 0x0F);
+         rig.display.SetCursorPosition(1, 11);
+       },
+       [](Rig& rig) {
+         rig.Write(1, 10, " ", 0x0F);
+         rig.display.SetCursorPosition(1, 10);
+       },
+       false, "\b \b"},
+      {"the next question below, the line feed alone where the tty returns", &Prompt,
+       [](Rig& rig) {
+         rig.Write(1, 10, "3", 0x0F);
+         rig.Write(2, 1, "How", 0x0F);
+         rig.display.SetCursorPosition(2, 4);
+       },
+       true, "3\nHow"},
+      {"and with the carriage return where it does not", &Prompt,
+       [](Rig& rig) {
+         rig.Write(1, 10, "3", 0x0F);
+         rig.Write(2, 1, "How", 0x0F);
+         rig.display.SetCursorPosition(2, 4);
+       },
+       false, "3\r\nHow"},
+      {"blanks between two changes are written, not jumped", +[](Rig& rig) {
+         Prompt(rig);
+         rig.Write(3, 1, "a   b", 0x0F);
+         rig.display.SetCursorPosition(3, 1);
+       },
+       [](Rig& rig) {
+         rig.Write(3, 1, "c   d", 0x0F);
+         rig.display.SetCursorPosition(3, 6);
+       },
+       false, "c   d"},
+      {"four unchanged cells are jumped", +[](Rig& rig) {
+         Prompt(rig);
+         rig.Write(3, 1, "a    b", 0x0F);
+         rig.display.SetCursorPosition(3, 1);
+       },
+       [](Rig& rig) {
+         rig.Write(3, 1, "c    d", 0x0F);
+         rig.display.SetCursorPosition(3, 7);
+       },
+       false, "c\x1b[4Cd"},
+      {"a long rest of a row blanked by one erase", +[](Rig& rig) {
+         Prompt(rig);
+         rig.Write(3, 1, "Redo from start", 0x0F);
+         rig.display.SetCursorPosition(3, 1);
+       },
+       [](Rig& rig) { rig.Write(3, 1, std::string(15, ' '), 0x0F); },
+       false, "\x1b[K"},
+      {"a short one written as blanks", +[](Rig& rig) {
+         Prompt(rig);
+         rig.Write(3, 1, "abcd", 0x0F);
+         rig.display.SetCursorPosition(3, 1);
+       },
+       [](Rig& rig) { rig.Write(3, 1, "    ", 0x0F); },
+       false, "    \r"},
+      {"a line end at the bottom of the text area", +[](Rig& rig) {
+         Prompt(rig);
+         for (int row = 1; row <= 24; ++row) rig.Write(row, 1, "? 1", 0x0F);
+         rig.display.SetCursorPosition(24, 4);
+       },
+       [](Rig& rig) {
+         rig.Scroll(1, 24, 1, 0x0F);
+         rig.display.SetCursorPosition(24, 1);
+       },
+       false, "\x1b[?25l\x1b[1;24r\x1b[24H\n\x1b[?25h"},
+  };
+  for (const Frame& frame : frames) {
+    Rig rig;
+    rig.renderer.SetLineFeedReturns(frame.lineFeedReturns);
+    rig.screen.SetLineFeedReturns(frame.lineFeedReturns);
+    frame.before(rig);
+    rig.Render();
+    frame.change(rig);
+    EXPECT_EQ(rig.Render(), frame.bytes) << frame.name;
+    rig.ExpectScreenMatches();
+  }
+}
+
+TEST(ScreenRenderer, TheFirstScreenIsClearedInItsBlackAndOnlyTheTextDrawn) {
+  Rig rig;
+  rig.display.ScrollUp(1, 25, 1, 80, 0, 0x0F);
+  rig.Write(1, 1, "Piles: ? ", 0x0F);
+  rig.display.SetCursorPosition(1, 10);
+  EXPECT_EQ(rig.Render(), "\x1b[?25l\x1b[?1036s\x1b[?1036h\x1b[r\x1b[0;97;40m\x1b[2JPiles: ? \x1b[?25h");
+  rig.ExpectScreenMatches();
+  EXPECT_TRUE(rig.screen.MetaSendsEscape()) << "Alt sends Esc while korv runs";
+  EXPECT_EQ(rig.screen.DeviceQuestions(), 0) << "nothing asked unless the answer is read";
+}
+
+TEST(ScreenRenderer, StartAsksForTheCursorStyleAndTheEndPutsBackWhatTheTerminalSaid) {
+  struct Case {
+    TerminalKind kind;
+    std::optional<int> told;
+    std::string shape;
+  };
+  TerminalKind tmux = Xterm();
+  tmux.defaultCursorStyle = 0;
+  const Case cases[] = {
+      {Xterm(), std::nullopt, "DECSCUSR 2"},  // no answer: a steady block
+      {Xterm(), 0, "DECSCUSR 0"},
+      {Xterm(), 5, "DECSCUSR 5"},
+      {tmux, std::nullopt, "DECSCUSR 0"},     // tmux's own default
+      {LinuxConsole(), std::nullopt, "linux 0"},
+  };
+  for (const Case& c : cases) {
+    Rig rig(c.kind);
+    rig.renderer.AskCursorStyle();
+    rig.display.SetCursorShape(CursorShape{4, 7, false});
+    rig.Render();
+    const std::vector<std::string> asked = rig.screen.Strings();
+    if (c.kind.linuxConsole) {
+      EXPECT_TRUE(asked.empty());
+    } else {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0], "DCS $q q");
+      EXPECT_EQ(rig.screen.DeviceQuestions(), 1);
+    }
+    if (c.told) rig.renderer.SetTerminalCursorStyle(*c.told);
+    rig.screen.Feed(rig.renderer.RestoreBytes());
+    EXPECT_EQ(rig.screen.Shape(), c.shape);
+    EXPECT_FALSE(rig.screen.MetaSendsEscape());
+  }
 }
 
 TEST(ScreenRenderer, RestoreBytesGiveBackColoursRegionShapeAndCursorWhereItStands) {
   Rig rig;
+  for (int row = 1; row <= 24; ++row) rig.Write(row, 1, "text", 0x0E);
   rig.Scroll(1, 24, 1, 0x0E);
   rig.display.SetCursorPosition(12, 7);
   rig.display.SetCursorShape(CursorShape{7, 7, true});
@@ -352,30 +629,139 @@ TEST(ScreenRenderer, RestoreBytesGiveBackColoursRegionShapeAndCursorWhereItStand
   EXPECT_EQ(rig.screen.CursorRow(), 12);
   EXPECT_EQ(rig.screen.CursorColumn(), 7);
   EXPECT_TRUE(rig.screen.CursorVisible());
-  EXPECT_EQ(rig.screen.Shape(), "DECSCUSR 0");
+  EXPECT_EQ(rig.screen.Shape(), "DECSCUSR 2");
+  // The last screen stays above; from the cursor on, the terminal's own colours.
+  EXPECT_EQ(rig.screen.At(11, 1).glyph, U't');
+  EXPECT_EQ(rig.screen.At(11, 1).background, 0);
+  EXPECT_EQ(rig.screen.At(12, 7).background, -1);
+  EXPECT_EQ(rig.screen.At(13, 1).glyph, U' ');
+  EXPECT_EQ(rig.screen.At(25, 80).background, -1);
 }
 
-TEST(ScreenRenderer, ASmallerWindowGetsTheWholePictureAgainCutToWhatFits) {
-  Rig rig;
-  for (int row = 1; row <= 25; ++row) rig.Write(row, 1, "row " + std::to_string(row), 0x0F);
-  rig.display.SetCursorPosition(25, 1);
+TEST(ScreenRenderer, WhereTheTerminalsCursorIsNotSeenTheCursorIsACellAndTheTerminalsIsLeftAlone) {
+  Rig rig(Rxvt());
+  Prompt(rig);
   rig.Render();
-  rig.renderer.SetWindowSize(20, 60);
-  VtScreen small(20, 60);
+  rig.ExpectScreenMatches();
+  // A typed digit: the digit where the cursor was, the cursor on the next cell.
+  rig.Write(1, 10, "3", 0x0F);
+  rig.display.SetCursorPosition(1, 11);
+  EXPECT_EQ(rig.Render(), "\x1b[24m3\x1b[4m \b");
+  rig.ExpectScreenMatches();
+  // Insert mode: a whole cell in reverse video.
+  rig.display.SetCursorShape(CursorShape{4, 7, false});
+  rig.Render();
+  rig.ExpectScreenMatches();
+  rig.display.SetCursorPosition(1, 1);
+  rig.Render();
+  rig.ExpectScreenMatches();
+  EXPECT_FALSE(rig.screen.At(1, 11).reverse || rig.screen.At(1, 11).underline) << "the old place is clean";
+  // Hidden, it is drawn nowhere.
+  rig.display.SetCursorShape(CursorShape{7, 7, true});
+  rig.Render();
+  rig.ExpectScreenMatches();
+  EXPECT_FALSE(rig.screen.At(1, 1).reverse);
+  // The end shows the terminal's own cursor again, its colour never touched.
+  rig.screen.Feed(rig.renderer.RestoreBytes());
+  EXPECT_TRUE(rig.screen.CursorVisible());
+  for (const std::string& string : rig.screen.Strings()) EXPECT_NE(string.rfind("OSC", 0), 0u) << string;
+  EXPECT_EQ(rig.screen.Shape(), "default") << "nor its shape";
+}
+
+// A window smaller than the display: what it shows, row for row, is the
+// display's rows from the renderer's top row on.
+void ExpectWindowShowsDisplay(const Rig& rig, const VtScreen& window, int rows, int columns) {
+  ASSERT_TRUE(window.Faults().empty()) << window.Faults().front();
+  const int top = rig.renderer.TopRow();
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const Cell& cell = rig.display.At(top + row - 1, column);
+      const char32_t glyph = IsBlankGlyph(cell.character) ? U' ' : GlyphOf(cell.character);
+      ASSERT_EQ(window.At(row, column).glyph, glyph) << "window row " << row << ", column " << column;
+    }
+  }
+}
+
+TEST(ScreenRenderer, ASmallerWindowShowsTheRowsOfTheCursorAndTheQuestionAbove) {
+  Rig rig;
+  VtScreen window(10, 60);
+  rig.renderer.SetWindowSize(10, 60);
+  const auto render = [&] {
+    std::string bytes;
+    rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
+    window.Feed(bytes);
+    return bytes;
+  };
+  rig.display.ScrollUp(1, 25, 1, 80, 0, 0x0F);
+  rig.display.SetCursorShape(CursorShape{7, 7, false});
+  // Questions and answers down the screen, as the turn asks them.
+  for (int pile = 1; pile <= 11; ++pile) {
+    const int question = 2 * pile - 1;
+    rig.Write(question, 1, "How many matches, pile " + std::to_string(pile) + " should have?", 0x0F);
+    rig.Write(question + 1, 1, "? ", 0x0F);
+    rig.display.SetCursorPosition(static_cast<std::uint8_t>(question + 1), 3);
+    render();
+    ExpectWindowShowsDisplay(rig, window, 10, 60);
+    EXPECT_EQ(window.RowText(window.CursorRow()).substr(0, 2), "? ") << "pile " << pile;
+    ASSERT_GE(window.CursorRow(), 2);
+    EXPECT_EQ(window.RowText(window.CursorRow() - 1).substr(0, 23), "How many matches, pile ") << "pile " << pile;
+    // The typed answer shows where it is typed.
+    rig.Write(question + 1, 3, "7", 0x0F);
+    rig.display.SetCursorPosition(static_cast<std::uint8_t>(question + 1), 4);
+    EXPECT_EQ(render(), "7") << "pile " << pile;
+  }
+  // Each new row scrolled the window by a line feed rather than a repaint.
+  EXPECT_GE(window.Scrolls(), 10);
+  // A new turn starts at the top, and the window goes with it.
+  rig.display.ScrollUp(1, 24, 1, 80, 0, 0x0F);
+  rig.Write(1, 1, "Piles: ? ", 0x0F);
+  rig.display.SetCursorPosition(1, 10);
+  render();
+  EXPECT_EQ(rig.renderer.TopRow(), 1);
+  ExpectWindowShowsDisplay(rig, window, 10, 60);
+  EXPECT_EQ(window.CursorRow(), 1);
+  EXPECT_EQ(window.CursorColumn(), 10);
+}
+
+TEST(ScreenRenderer, AWindowThatGrowsBackShowsTheWholeScreenAndALargerOneTheRestInItsOwnColours) {
+  Rig rig;
+  for (int row = 1; row <= 25; ++row) rig.Write(row, 1, "row " + std::to_string(row), 0x1F);
+  rig.display.SetCursorPosition(25, 6);
+  rig.renderer.SetWindowSize(12, 80);
+  std::string small;
+  rig.renderer.Render(rig.display, rig.display.ReadCursor(), small);
+  EXPECT_EQ(rig.renderer.TopRow(), 14);
+  // Back to the display's size: all of it.
+  rig.renderer.SetWindowSize(25, 80);
+  rig.Render();
+  rig.ExpectScreenMatches();
+  // Larger: the display at the top left, the rest blank in the default colours.
+  VtScreen large(30, 100);
+  large.Feed("\x1b[44mstale text everywhere");
+  for (int row = 2; row <= 30; ++row) large.Feed("\x1b[" + std::to_string(row) + "Hstale");
+  rig.renderer.SetWindowSize(30, 100);
   std::string bytes;
   rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
-  small.Feed(bytes);
-  ASSERT_TRUE(small.Faults().empty()) << small.Faults().front();
-  EXPECT_EQ(small.RowText(1).substr(0, 5), "row 1");
-  EXPECT_EQ(small.RowText(20).substr(0, 6), "row 20");
-  EXPECT_EQ(small.CursorRow(), 20);
-  // Scrolls are drawn as rows while the display does not fit.
-  rig.Scroll(1, 24, 1, 0x0F);
-  bytes.clear();
+  rig.Write(3, 1, "changed", 0x4E);
   rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
-  small.Feed(bytes);
-  EXPECT_EQ(small.Scrolls(), 0);
-  EXPECT_EQ(small.RowText(1).substr(0, 5), "row 2");
+  large.Feed(bytes);
+  ASSERT_TRUE(large.Faults().empty()) << large.Faults().front();
+  for (int row = 1; row <= 30; ++row) {
+    for (int column = 1; column <= 100; ++column) {
+      const VtCell& cell = large.At(row, column);
+      if (row <= 25 && column <= 80) {
+        const Cell& wanted = rig.display.At(row, column);
+        const char32_t glyph = IsBlankGlyph(wanted.character) ? U' ' : GlyphOf(wanted.character);
+        ASSERT_EQ(cell.glyph, glyph) << row << "," << column;
+        ASSERT_EQ(cell.background, kAnsiOfPc[(wanted.attribute >> 4) & 7]) << row << "," << column;
+      } else {
+        ASSERT_EQ(cell.glyph, U' ') << row << "," << column;
+        ASSERT_EQ(cell.background, -1) << row << "," << column;
+      }
+    }
+  }
+  EXPECT_EQ(large.CursorRow(), 25);
+  EXPECT_EQ(large.CursorColumn(), 6);
 }
 
 }  // namespace

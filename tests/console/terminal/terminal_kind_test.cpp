@@ -30,6 +30,26 @@ TEST(TerminalKind, LocaleColoursAndTerminalAreReadFromTheEnvironment) {
   }
 }
 
+TEST(TerminalKind, WhereTheCursorIsDrawnAndTheStyleThatGivesBackTheTerminalsOwnCursor) {
+  struct Case {
+    TerminalEnvironment environment;
+    bool drawsCursor;
+    int defaultCursorStyle;
+  };
+  const Case cases[] = {
+      {{"", "", "C.UTF-8", "xterm", "", ""}, false, 2},
+      {{"", "", "C.UTF-8", "rxvt-unicode-256color", "", ""}, true, 2},
+      {{"", "", "C.UTF-8", "st-256color", "", ""}, false, 2},
+      {{"", "", "C.UTF-8", "tmux-256color", "", "/tmp/tmux-0/default,1,0"}, false, 0},
+      {{"", "", "C.UTF-8", "screen", "", "/tmp/tmux-0/default,1,0"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    const TerminalKind kind = KindOf(c.environment);
+    EXPECT_EQ(kind.drawsCursor, c.drawsCursor) << c.environment.term;
+    EXPECT_EQ(kind.defaultCursorStyle, c.defaultCursorStyle) << c.environment.term;
+  }
+}
+
 TEST(TerminalKind, TheDisplaySizeFollowsTheWindow) {
   struct Case {
     int rows, columns;

@@ -152,9 +152,32 @@ TEST(TerminalPresenter, RawWhileOpenAndTheSettingsBackAfterRestore) {
     const std::string output = pty.Take();
     EXPECT_NE(output.find('K'), std::string::npos);
     EXPECT_NE(output.find("\x1b[?25h"), std::string::npos);
-    EXPECT_NE(output.find("\x1b[0 q"), std::string::npos);
+    // No answer came to the question for the cursor style: a steady block.
+    EXPECT_NE(output.find("\x1bP$q q\x1b\\\x1b[c"), std::string::npos) << "asked at start";
+    EXPECT_NE(output.find("\x1b[2 q"), std::string::npos);
   }
   EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+}
+
+TEST(TerminalPresenter, TheCursorStyleTheTerminalToldIsPutBackAndItsAnswerIsNoKey) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  PtyConsole console(pty.slave);
+  console.presenter.Present();
+  ASSERT_TRUE(pty.WaitFor("\x1bP$q q\x1b\\"));
+  pty.Take();
+  // The answers, as a terminal gives them, between two keys.
+  pty.Type("1\x1bP1$r4 q\x1b\\\x1b[?64;1;22c2");
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{'1', 0x02}));
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{'2', 0x03}));
+  const auto start = std::chrono::steady_clock::now();
+  console.presenter.Restore();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200))
+      << "the answer is in: no wait at the end";
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1036r"));
+  const std::string output = pty.Take();
+  EXPECT_NE(output.find("\x1b[4 q"), std::string::npos) << output;
+  EXPECT_NE(output.find("\x1b[?1036r"), std::string::npos) << output;
 }
 
 TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) {

@@ -59,11 +59,11 @@ class TmuxRun {
     directory_ = mkdtemp(pattern);
     socket_ = "korv-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
     const std::string script = directory_ + "/run.sh";
-    std::ofstream(script) << "stty -a > " << directory_ << "/before\n"
+    std::ofstream(script) << "stty -g > " << directory_ << "/before\n"
                           << "echo $$ > " << directory_ << "/pid\n"
                           << environment << " " << KORV_BINARY << " " << redirect << "\n"
                           << "echo \"STATUS=$?\"\n"
-                          << "stty -a > " << directory_ << "/after\n"
+                          << "stty -g > " << directory_ << "/after\n"
                           << "exec sleep 600\n";
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " -s korv " +
@@ -93,13 +93,47 @@ class TmuxRun {
     }
     return line;
   }
-  // Waits until the screen shows the text; false after a few seconds.
-  bool WaitFor(const std::string& text) const {
-    for (int i = 0; i < 100; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // Waits until the condition holds; false after a few seconds.
+  template <typename Condition>
+  static bool WaitUntil(Condition condition) {
+    for (int i = 0; i < 200; ++i) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+  }
+  // Waits until the screen shows the text.
+  bool WaitFor(const std::string& text) const {
+    return WaitUntil([&] { return Screen().find(text) != std::string::npos; });
+  }
+  // Waits until the row reads exactly the text (trailing blanks aside).
+  bool WaitForRow(int row, const std::string& text) const {
+    return WaitUntil([&] { return Row(row) == text; });
+  }
+  // korv's pid (the shell's child), or "" before it starts.
+  std::string KorvPid() const {
+    std::string pid = RunCommand("pgrep -P " + ShellPid());
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    return pid;
+  }
+  // Where korv is blocked in the kernel: a poll is its wait for a key, a
+  // nanosleep the pause before the key wait of an end.
+  std::string KorvWaitsIn() const {
+    const std::string pid = KorvPid();
+    return pid.empty() ? "" : ReadFile("/proc/" + pid + "/wchan");
+  }
+  bool WaitUntilKorvWaitsForAKey() const {
+    return WaitUntil([&] { return KorvWaitsIn().find("poll") != std::string::npos; });
+  }
+  void Resize(int columns, int rows) const {
+    Tmux("resize-window -t korv -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  }
+  // The terminal is korv's: raw mode is on.
+  bool WaitUntilRaw() const {
+    const std::string tty = Tmux("display -p -t korv '#{pane_tty}'");
+    return WaitUntil([&] {
+      return RunCommand("stty -a -F " + tty.substr(0, tty.find('\n'))).find("-icanon") != std::string::npos;
+    });
   }
   std::string Cursor() const { return Tmux("display -p -t korv '#{cursor_x},#{cursor_y},#{cursor_flag}'"); }
   std::string Directory() const { return directory_; }
@@ -134,10 +168,10 @@ class TmuxRun {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed; the terminal tests need it"
 
 // The key wait of a fault or break end discards what is typed during its
-// pause; the key that ends the run comes after it.
+// pause; the key that ends the run comes once korv waits for it.
 void AnswerKeyWait(const TmuxRun& run, const std::string& key = "x") {
   ASSERT_TRUE(run.WaitFor("Hit any key to return to system"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(run.WaitUntilKorvWaitsForAKey()) << run.KorvWaitsIn();
   run.Keys(key);
 }
 
@@ -222,14 +256,18 @@ TEST(Tmux, EditingKeysFromTheRealKeyboard) {
   run.Type("3");
   ASSERT_TRUE(run.WaitFor("Piles: ? 435"));
   run.Keys("Home DC End BSpace");
-  // Esc erases the line; F1 does nothing; Up only beeps.
+  // F1 does nothing; Up only beeps: the 9 typed after them shows they are
+  // taken, and nothing else changed.
   run.Keys("F1 Up");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  EXPECT_EQ(run.Row(1), "Piles: ? 3");
+  run.Type("9");
+  ASSERT_TRUE(run.WaitForRow(1, "Piles: ? 39"));
+  run.Keys("BSpace");
   run.Type("99");
+  ASSERT_TRUE(run.WaitForRow(1, "Piles: ? 399"));
+  // Esc erases the line. A key within the short wait after a bare Esc would
+  // make it Alt with that key: the next key comes once the line is erased.
   run.Keys("Escape");
-  // A key within the short wait after a bare Esc would make it Alt with that key.
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(run.WaitForRow(1, "Piles: ?"));
   run.Type("2");
   run.Keys("C-Left");
   run.Type("1");  // overwrites the 2
@@ -263,7 +301,7 @@ TEST(Tmux, SignalsFromOutsideGiveTheTerminalBackWithTheirStatus) {
     TmuxRun run(80, 25);
     ASSERT_TRUE(run.WaitFor("Piles: ?"));
     run.Type("7");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(run.WaitForRow(1, "Piles: ? 7"));
     std::system(("pkill -" + std::string(signal) + " -P " + run.ShellPid()).c_str());
     run.ExpectTerminalGivenBack();
     EXPECT_NE(run.Screen().find(std::string("STATUS=") + status), std::string::npos) << signal;
@@ -276,11 +314,17 @@ TEST(Tmux, StopAndContinueFromOutsideRedrawTheScreen) {
   ASSERT_TRUE(run.WaitFor("Piles: ?"));
   run.Type("2");
   ASSERT_TRUE(run.WaitFor("Piles: ? 2"));
+  // The stop gives the terminal back (where no shell does job control, korv
+  // then takes it back at once); the continue draws the whole screen again.
+  ASSERT_TRUE(run.WaitUntilKorvWaitsForAKey());
+  run.StartRecording();
   std::system(("pkill -TSTP -P " + run.ShellPid()).c_str());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.File("bytes").find("\x1b[?1036r") != std::string::npos; }))
+      << run.File("bytes");
   std::system(("pkill -CONT -P " + run.ShellPid()).c_str());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(run.Row(1), "Piles: ? 2");
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.File("bytes").find("Piles: ? 2") != std::string::npos; }))
+      << run.File("bytes");
+  ASSERT_TRUE(run.WaitForRow(1, "Piles: ? 2"));
   run.Keys("Enter");
   ASSERT_TRUE(run.WaitFor("pile 1 should have?"));
   run.Keys("C-c");
@@ -300,14 +344,19 @@ TEST(Tmux, ALineEndAtTheBottomOfTheTextAreaCostsAScrollNotARepaint) {
     run.Keys("Enter");
   }
   ASSERT_TRUE(run.WaitFor("pile 13 should have?"));
-  // The text area is full: each answer now scrolls it twice.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The text area is full: each answer now scrolls it twice. The recording
+  // starts once the frame is out (the cursor after the prompt, korv waiting).
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.Cursor() == "2,23,1\n"; })) << run.Cursor();
+  ASSERT_TRUE(run.WaitUntilKorvWaitsForAKey());
   run.StartRecording();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   run.Type("1");
   run.Keys("Enter");
   ASSERT_TRUE(run.WaitFor("pile 14 should have?"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The frame ends with the cursor shown after the new prompt.
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] {
+    const std::string bytes = run.File("bytes");
+    return bytes.find("14") != std::string::npos && bytes.ends_with("\x1b[?25h");
+  })) << run.File("bytes");
   // The echo, two scrolls and the 37 characters of the question.
   EXPECT_LT(run.Recorded(), 2u * (1 + 37 + 2) + 40) << run.File("bytes");
   EXPECT_GT(run.Recorded(), 37u);
@@ -322,11 +371,12 @@ TEST(Tmux, OutputToAFileLeavesTheEchoOnTheTerminalAndTheTextsInTheFile) {
   const std::string out = std::string(mkdtemp(pattern)) + "/texts";
   {
     TmuxRun run(80, 25, "", "> " + out);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // With the texts in the file the screen shows only what is typed; the
+    // answers may be typed ahead once korv has the terminal.
+    ASSERT_TRUE(run.WaitUntilRaw());
     for (const char* answer : {"1", "3", "1"}) {
       run.Type(answer);
       run.Keys("Enter");
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     run.ExpectTerminalGivenBack();
     // The move report cleared the screen; the answer to the stop question is
@@ -346,6 +396,78 @@ TEST(Tmux, InputFromAPipeShowsTheDialogueAndTouchesNoTerminalSetting) {
   run.ExpectTerminalGivenBack();
   EXPECT_NE(run.Screen().find("From pile  2  remove  1  matches. ----I'm winning....."), std::string::npos)
       << run.Screen();
+}
+
+}  // namespace
+
+namespace {
+
+// The row of the pane the cursor is on, 1-based.
+int CursorRow(const TmuxRun& run) {
+  const std::string cursor = run.Cursor();
+  const std::size_t comma = cursor.find(',');
+  return std::atoi(cursor.c_str() + comma + 1) + 1;
+}
+
+TEST(Tmux, AWindowThatShrinksFollowsTheLineBeingTypedAndShowsTheWholeScreenWhenItGrowsBack) {
+  REQUIRE_TMUX();
+  TmuxRun run(80, 25);
+  ASSERT_TRUE(run.WaitFor("Piles: ?"));
+  run.Type("12");
+  run.Keys("Enter");
+  for (int pile = 1; pile <= 8; ++pile) {
+    ASSERT_TRUE(run.WaitFor("pile " + std::to_string(pile) + " should have?"));
+    run.Type(std::to_string(pile));
+    run.Keys("Enter");
+  }
+  ASSERT_TRUE(run.WaitFor("pile 9 should have?"));
+  // The question is on row 18 and its answer on row 19: past an 8-row window.
+  run.Resize(80, 8);
+  const auto questionAboveCursor = [&run](int pile) {
+    return TmuxRun::WaitUntil([&] {
+      const int row = CursorRow(run);
+      return row >= 2 && run.Row(row).starts_with("?") &&
+             run.Row(row - 1) == "How many matches, pile " + std::to_string(pile) + " should have?";
+    });
+  };
+  ASSERT_TRUE(questionAboveCursor(9)) << run.Screen();
+  // Typed while small, the answer shows where it is typed.
+  run.Type("9");
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.Row(CursorRow(run)) == "? 9"; })) << run.Screen();
+  run.Keys("Enter");
+  ASSERT_TRUE(questionAboveCursor(10)) << run.Screen();
+  // Grown back: the whole screen again, from its first row.
+  run.Resize(80, 25);
+  ASSERT_TRUE(run.WaitForRow(1, "Piles: ? 12")) << run.Screen();
+  EXPECT_EQ(run.Row(2), "How many matches, pile 1 should have?");
+  EXPECT_EQ(run.Row(19), "? 9");
+  EXPECT_EQ(run.Row(20), "How many matches, pile 10 should have?");
+  EXPECT_EQ(CursorRow(run), 21);
+  // Larger than the screen: the screen at the top left, nothing else.
+  run.Resize(100, 30);
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.Row(1) == "Piles: ? 12" && CursorRow(run) == 21; }))
+      << run.Screen();
+  std::istringstream rows(run.ColouredScreen());
+  std::string line;
+  for (int row = 1; std::getline(rows, line); ++row) {
+    if (row > 25) {
+      EXPECT_EQ(line.find_first_not_of(" "), std::string::npos) << "row " << row << ": " << line;
+    }
+  }
+  std::istringstream plain(run.Screen());
+  for (int row = 1; std::getline(plain, line); ++row) {
+    EXPECT_LE(line.size(), 80u) << "row " << row;
+  }
+  // And the key wait of an end, in a window that shrinks under it.
+  run.Keys("C-c");
+  ASSERT_TRUE(run.WaitFor("Hit any key to return to system"));
+  run.Resize(80, 5);
+  ASSERT_TRUE(TmuxRun::WaitUntil([&] {
+    return run.Row(CursorRow(run)) == "Hit any key to return to system" && CursorRow(run) == 5 &&
+           run.Row(4) == "? *Break*";
+  })) << run.Screen();
+  AnswerKeyWait(run);
+  run.ExpectTerminalGivenBack();
 }
 
 }  // namespace

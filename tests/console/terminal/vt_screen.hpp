@@ -15,6 +15,8 @@ struct VtCell {
   int background = -1;
   bool blink = false;
   bool bold = false;
+  bool underline = false;
+  bool reverse = false;
   friend bool operator==(const VtCell&, const VtCell&) = default;
 };
 
@@ -39,6 +41,14 @@ class VtScreen {
   int RegionBottom() const { return regionBottom_; }
   const std::vector<std::string>& Faults() const { return faults_; }
   int Scrolls() const { return scrolls_; }
+  // A line feed also returns the carriage, as a tty's output processing does.
+  void SetLineFeedReturns(bool returns) { lineFeedReturns_ = returns; }
+  // Alt sends Esc and the key (xterm's metaSendsEscape), which starts off.
+  bool MetaSendsEscape() const { return metaSendsEscape_; }
+  int DeviceQuestions() const { return deviceQuestions_; }
+  // The device control and operating system strings received, as "DCS $q q"
+  // or "OSC 12;#FFFFFF".
+  const std::vector<std::string>& Strings() const { return strings_; }
   std::string RowText(int row) const {
     std::string text;
     for (int column = 1; column <= columns_; ++column) {
@@ -79,8 +89,32 @@ class VtScreen {
         column_ = savedColumn_;
         pen_ = savedPen_;
         pendingWrap_ = false;
+      } else if (byte == 'P' || byte == ']') {
+        state_ = kString;
+        sequence_ = byte == 'P' ? "DCS " : "OSC ";
       } else {
         faults_.push_back(std::string("unknown escape ") + static_cast<char>(byte));
+      }
+      return;
+    }
+    if (state_ == kString) {
+      // A device control or operating system string, up to ST (Esc \).
+      if (byte == 0x1B) {
+        state_ = kStringEscape;
+      } else if (byte < 0x20) {
+        faults_.push_back("control byte inside a string");
+        state_ = kGround;
+      } else {
+        sequence_.push_back(static_cast<char>(byte));
+      }
+      return;
+    }
+    if (state_ == kStringEscape) {
+      state_ = kGround;
+      if (byte == '\\') {
+        strings_.push_back(sequence_);
+      } else {
+        faults_.push_back("a string not ended by ST");
       }
       return;
     }
@@ -101,8 +135,12 @@ class VtScreen {
     } else if (byte == '\r') {
       column_ = 1;
       pendingWrap_ = false;
+    } else if (byte == '\b') {
+      if (column_ > 1) --column_;
+      pendingWrap_ = false;
     } else if (byte == '\n') {
       LineFeed();
+      if (lineFeedReturns_) column_ = 1;
     } else if (byte < 0x20 || byte == 0x7F) {
       faults_.push_back("raw control byte " + std::to_string(byte));
     } else if (byte < 0x80) {
@@ -184,6 +222,17 @@ class VtScreen {
       row_ = column_ = 1;
     } else if (final == 'J' && text == "2") {
       for (VtCell& cell : cells_) cell = Blank();
+    } else if (final == 'J' && text.empty()) {
+      for (int column = column_; column <= columns_; ++column) CellAt(row_, column) = Blank();
+      for (int row = row_ + 1; row <= rows_; ++row) {
+        for (int column = 1; column <= columns_; ++column) CellAt(row, column) = Blank();
+      }
+    } else if ((final == 's' || final == 'h' || final == 'r') && text == "?1036") {
+      if (final == 's') savedMetaSendsEscape_ = metaSendsEscape_;
+      if (final == 'h') metaSendsEscape_ = true;
+      if (final == 'r') metaSendsEscape_ = savedMetaSendsEscape_;
+    } else if (final == 'c' && text.empty()) {
+      ++deviceQuestions_;
     } else if (final == 'K' && text.empty()) {
       for (int column = column_; column <= columns_; ++column) CellAt(row_, column) = Blank();
     } else if (final == 'm' && text.find_first_not_of("0123456789;") == std::string::npos) {
@@ -210,6 +259,10 @@ class VtScreen {
         pen_.bold = false;
       } else if (p == 5) {
         pen_.blink = true;
+      } else if (p == 4 || p == 24) {
+        pen_.underline = p == 4;
+      } else if (p == 7 || p == 27) {
+        pen_.reverse = p == 7;
       } else if (p >= 30 && p <= 37) {
         pen_.foreground = p - 30;
       } else if (p >= 90 && p <= 97) {
@@ -226,7 +279,12 @@ class VtScreen {
     }
   }
 
-  enum State { kGround, kEscape, kCsi };
+  enum State { kGround, kEscape, kCsi, kString, kStringEscape };
+  bool lineFeedReturns_ = false;
+  bool metaSendsEscape_ = false;
+  bool savedMetaSendsEscape_ = false;
+  int deviceQuestions_ = 0;
+  std::vector<std::string> strings_;
   int rows_;
   int columns_;
   std::vector<VtCell> cells_;

@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# korv in a real terminal emulator under Xvfb, with real X key events typed by
+# xdotool. It checks the accepted lines (korv > file), the colours and the
+# cursor from screenshots, and what the terminal is left in after the end.
+#
+#   emulator_test.sh EMULATOR COLOURS KORV QUERY
+#     EMULATOR  xterm, urxvt, st, mlterm or vte (xfce4-terminal)
+#     COLOURS   16 (COLORTERM empty) or truecolor
+#     KORV      the program; QUERY the terminal_query helper
+#
+# Exit status 0: passed; 77: the emulator or a tool is missing or cannot
+# start (the test is skipped); anything else: failed. Every wait is for a
+# condition (a file, a window, a screen), with a time limit.
+set -uo pipefail
+
+emulator=$1 colours=$2 korv=$3 query=$4
+skip() { echo "SKIP: $*"; exit 77; }
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+case $emulator in
+  xterm) program=xterm ;;
+  urxvt) program=urxvt ;;
+  st) program=st ;;
+  mlterm) program=mlterm ;;
+  vte) program=xfce4-terminal ;;
+  *) echo "unknown emulator $emulator"; exit 2 ;;
+esac
+for tool in Xvfb xdotool convert import "$program"; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+work=$(mktemp -d /tmp/korv-emulator-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  if [ -n "${KORV_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# Waits until the command succeeds, at most $1 seconds.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.05
+  done
+}
+
+# A display of its own.
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 5>&-
+wait_for 10 test -s "$work/display" || skip "Xvfb does not start"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
+wait_for 10 xdotool getmouselocation >/dev/null 2>&1 || skip "Xvfb does not answer"
+
+# The script run in the terminal: the settings and the cursor style before
+# and after korv, its exit status; korv starts when the test says go. (The
+# settings are taken just before korv starts: VTE sets IUTF8 on its pty a
+# moment after the shell starts.)
+if [ "$colours" = truecolor ]; then colour_setting=truecolor; else colour_setting=; fi
+cat >"$work/run.sh" <<SCRIPT
+cd "$work"
+tty > tty
+"$query" "\$(printf '\033P\$q q\033\\\\')" > style_before
+touch ready
+while [ ! -e type_before ]; do sleep 0.05; done
+"$query" '' 5000 > alt_before
+while [ ! -e go ]; do sleep 0.05; done
+stty -g > before
+COLORTERM=$colour_setting "$korv" > texts
+echo \$? > status
+stty -g > after
+"$query" "\$(printf '\033[6n')" > position_after
+"$query" "\$(printf '\033P\$q q\033\\\\')" > style_after
+touch done
+while [ ! -e type_after ]; do sleep 0.05; done
+"$query" '' 5000 > alt_after
+exec sleep 600
+SCRIPT
+
+title="korv-test-$$"
+export LANG=C.UTF-8 LC_ALL=
+unset COLORTERM VTE_VERSION TMUX
+case $emulator in
+  xterm) xterm -T "$title" -geometry 80x25 -e sh "$work/run.sh" ;;
+  urxvt) urxvt -title "$title" -geometry 80x25 -e sh "$work/run.sh" ;;
+  st) st -t "$title" -g 80x25 -e sh "$work/run.sh" ;;
+  mlterm) mlterm --title "$title" -g 80x25 -e sh "$work/run.sh" ;;
+  vte) HOME="$work" xfce4-terminal --disable-server --title "$title" --geometry 80x25 -x sh "$work/run.sh" ;;
+esac >"$work/emulator.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -e "$work/ready" || { cat "$work/emulator.log"; skip "$program does not start"; }
+window=$(xdotool search --name "^$title\$" | head -n1)
+[ -n "$window" ] || skip "no window of $program"
+
+shot() { import -window "$window" "$work/$1.png" 2>/dev/null; }
+# The colours of a region of a screenshot (fractions of its size), most
+# frequent first, as "count hex" lines.
+histogram() {
+  local file=$1 x=$2 y=$3 w=$4 h=$5
+  convert "$work/$file.png" -crop "$(geometry "$file" "$x" "$y" "$w" "$h")" +repage \
+    -format %c histogram:info:- | sed -E 's/^ *([0-9]+):.*#([0-9A-Fa-f]{6}).*/\1 \2/' | sort -rn
+}
+geometry() {
+  local size width height
+  size=$(identify -format '%w %h' "$work/$1.png")
+  width=${size% *} height=${size#* }
+  awk -v W="$width" -v H="$height" -v x="$2" -v y="$3" -v w="$4" -v h="$5" \
+    'BEGIN { printf "%dx%d+%d+%d", W*w, H*h, W*x, H*y }'
+}
+dominant() { histogram "$@" | head -n1 | cut -d' ' -f2; }
+
+shot before
+default_background=$(dominant before 0.1 0.6 0.8 0.35)
+
+xdotool windowfocus "$window" 2>/dev/null
+xdotool mousemove --window "$window" 10 10 2>/dev/null
+# What Alt-x sends: read in raw mode before korv runs and after, the same.
+raw_mode() { stty -a -F "$(cat "$work/tty")" 2>/dev/null | grep -q -- -icanon; }
+type_alt_x() {
+  touch "$work/type_$1"
+  wait_for 10 raw_mode || fail "no raw mode to read Alt-x in $1"
+  xdotool key alt+x
+  wait_for 10 test -s "$work/alt_$1" || fail "Alt-x not read $1"
+}
+type_alt_x before
+touch "$work/go"
+# The first screen: korv's black over the window.
+black_screen() { shot screen; [ "$(dominant screen 0.1 0.3 0.8 0.6)" = 000000 ]; }
+wait_for 10 black_screen || fail "the screen is not black: $(dominant screen 0.1 0.3 0.8 0.6)"
+
+keys() { xdotool key --delay 90 "$@"; }
+
+# The cells: where the window is korv's black (borders and scrollbars are
+# the emulator's own colours).
+cells=$(convert "$work/screen.png" -fill white +opaque black -format %@ info:)
+# The cursor at the empty prompt: the only thing on the black cells. It
+# blinks, so it is looked for until it shows.
+cursor_pixels() {
+  shot cursor
+  convert "$work/cursor.png" -crop "$cells" +repage -format %c histogram:info:- |
+    awk '!/#000000/ { n += $1 } END { print n + 0 }'
+}
+cursor_seen() { local n; n=$(cursor_pixels); [ "$n" -gt "${1:-0}" ] && echo "$n" >"$work/cursor_count"; }
+if wait_for 5 cursor_seen; then
+  overwrite=$(cat "$work/cursor_count")
+  keys Insert
+  wait_for 5 cursor_seen "$overwrite" || fail "the insert cursor is not taller than the overwrite cursor ($overwrite pixels)"
+  keys Insert
+else
+  fail "no cursor shows at the prompt"
+fi
+
+# Piles: "45", Left, Ins, "3" inserts: "435"; Home, Del: "35"; End,
+# Backspace: "3"; and Enter.
+keys 4 5 Left Insert 3 Insert Home Delete End BackSpace Return
+# Pile 1: "78", Home, Ctrl-End erases to the end; Alt-q and Alt-x beep
+# (the beeps go to the file); "3". (Not Alt-a: xfce4-terminal opens its Tabs
+# menu with it.)
+keys 7 8 Home ctrl+End alt+q alt+x 3 Return
+# Pile 2: "99", Esc erases the line (the keys come 90 ms apart, as a person
+# types them: more than the wait that tells a lone Esc from a sequence);
+# "2", Ctrl-Left to its start, "4" over it; Up and PgDn beep.
+keys 9 9 Escape 2 ctrl+Left 4 Up Next Return
+# Pile 3: "6", Left, Del leaves nothing; Right enters a blank; Backspace; "5".
+keys 6 Left Delete Right BackSpace 5 Return
+
+# The report is yellow on black; the echo of the stop answer shows it.
+keys 1
+yellow_seen() {
+  shot report
+  histogram report 0 0 0.5 0.2 >"$work/report_colours"
+  # mlterm in its stock colour mode (vtcolor high) shows a 24-bit colour as
+  # the nearest of its own 256: the exact colours need --vtcolor=true.
+  if [ "$colours" = truecolor ] && [ "$emulator" != mlterm ]; then
+    grep -qi ' FFFF55$' "$work/report_colours"
+  else
+    # The emulator's own bright yellow: red and green high, blue low.
+    awk 'function byte(h,   i, n) { n = 0; for (i = 1; i <= 2; i++) n = n * 16 + index("0123456789ABCDEF", toupper(substr(h, i, 1))) - 1; return n }
+         { if (byte(substr($2, 1, 2)) >= 192 && byte(substr($2, 3, 2)) >= 192 && byte(substr($2, 5, 2)) <= 96) found = 1 }
+         END { exit !found }' "$work/report_colours"
+  fi
+}
+wait_for 5 yellow_seen || fail "no yellow in the report: $(head -n3 "$work/report_colours" | tr '\n' ' ')"
+[ "$(dominant report 0.1 0.3 0.8 0.6)" = 000000 ] || fail "the report's background is not black"
+keys Return
+
+wait_for 10 test -e "$work/done" || fail "korv did not end"
+[ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/status" 2>/dev/null)"
+cmp -s "$work/before" "$work/after" || fail "the terminal settings differ after the end"
+
+expected=$(printf 'Piles: ? 3\r\nHow many matches, pile 1 should have?\r\n? \a\a3\r\nHow many matches, pile 2 should have?\r\n? \a\a4\r\nHow many matches, pile 3 should have?\r\n? 5\r\nFrom pile  1  remove  2  matches. ----I'"'"'m winning.....\r\n\r\n\r\nPress 1 to stop? 1\r\nx')
+actual=$(cat "$work/texts"; printf x)
+[ "$actual" = "$expected" ] || fail "the texts differ: $(od -c "$work/texts" | head -n 20)"
+
+# Nothing written after the last text: the cursor is at the start of the
+# row after the echo of the stop answer (a byte of a sequence the terminal
+# did not take would have been printed there).
+[ "$(cat "$work/position_after")" = '\x1B[2;1R' ] ||
+  fail "the cursor after the end is at $(cat "$work/position_after"), not row 2, column 1"
+# The cursor style as before, where the terminal tells it.
+[ "$(cat "$work/style_after")" = "$(cat "$work/style_before")" ] ||
+  fail "the cursor style was $(cat "$work/style_before"), after the end $(cat "$work/style_after")"
+# Below the last text, the terminal's own background; and a cursor that does
+# not blink stays steady: screenshots over more than a blink period agree.
+shot after
+[ "$(dominant after 0.1 0.6 0.8 0.35)" = "$default_background" ] ||
+  fail "below the last text: $(dominant after 0.1 0.6 0.8 0.35), the terminal's background is $default_background"
+if [ "$emulator" != vte ]; then
+  reference=$(convert "$work/after.png" -format %# info:)
+  end=$((SECONDS + 2))
+  while [ $SECONDS -lt $end ]; do
+    shot steady
+    [ "$(convert "$work/steady.png" -format %# info:)" = "$reference" ] || { fail "the cursor blinks after the end"; break; }
+  done
+fi
+
+# The Alt key sends what it sent before (xterm's metaSendsEscape is back).
+type_alt_x after
+[ "$(cat "$work/alt_after")" = "$(cat "$work/alt_before")" ] ||
+  fail "Alt-x sent $(cat "$work/alt_before") before korv and $(cat "$work/alt_after") after"
+
+echo "$emulator $colours: Alt-x $(cat "$work/alt_before"), style before $(cat "$work/style_before"), $failures failures"
+[ $failures -eq 0 ]
