@@ -84,7 +84,10 @@ bool EndsByDefault(int signal) {
   }
 }
 
-void SetAction(int signal, void (*handler)(int), bool blockAll) {
+// Sets the handler (with every signal held while it runs, or none); former,
+// if given, receives the disposition it replaces. 0, or -1 on failure.
+int SetAction(int signal, void (*handler)(int), bool blockAll,
+              struct sigaction* former = nullptr) {
   struct sigaction action{};
   action.sa_handler = handler;
   if (blockAll) {
@@ -93,7 +96,7 @@ void SetAction(int signal, void (*handler)(int), bool blockAll) {
     sigemptyset(&action.sa_mask);
   }
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
+  return sigaction(signal, &action, former);
 }
 
 // Async-signal-safe: the bytes the descriptor takes now, without waiting for
@@ -276,15 +279,7 @@ void OpenWakePipe() {
 // it was not the default. The caller holds every signal meanwhile: one that
 // comes in between waits, and setting it ignored again discards it.
 void InstallOne(int signal, void (*handler)(int), bool blockAll) {
-  struct sigaction action{};
-  action.sa_handler = handler;
-  if (blockAll) {
-    sigfillset(&action.sa_mask);
-  } else {
-    sigemptyset(&action.sa_mask);
-  }
-  action.sa_flags = SA_RESTART;
-  if (sigaction(signal, &action, &gFormer[signal]) != 0) return;
+  if (SetAction(signal, handler, blockAll, &gFormer[signal]) != 0) return;
   const bool atDefault =
       !(gFormer[signal].sa_flags & SA_SIGINFO) && gFormer[signal].sa_handler == SIG_DFL;
   if (!atDefault) {
