@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
   MemoryDisplay grid(mode);
   terminal::TerminalPresenter presenter(grid, *tty, terminal::KindFromEnvironment());
   TerminalSystem system(streams, presenter);
-  TerminalKeyboard keyboard(presenter);
-  const int status = RunProgram(system, grid, keyboard);
+  const int status = RunProgram(system, grid, presenter);
   system.Finish();
   // The last picture stays on the terminal; its settings are given back.
   presenter.Restore();

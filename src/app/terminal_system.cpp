@@ -139,11 +139,4 @@ void TerminalSystem::Finish() {
   signals::PutInputBack();
 }
 
-bool TerminalKeyboard::KeyWaiting() { return presenter_.KeyWaiting(); }
-
-Key TerminalKeyboard::ReadKey() {
-  if (!presenter_.KeyWaiting()) signals::FlushOutput();
-  return presenter_.ReadKey();
-}
-
 }  // namespace korv

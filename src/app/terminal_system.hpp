@@ -14,7 +14,6 @@
 
 #include <sys/types.h>
 
-#include "console/keyboard.hpp"
 #include "console/terminal/presenter.hpp"
 #include "runtime/system.hpp"
 
@@ -76,18 +75,6 @@ class TerminalSystem : public System {
   int next_ = 0;
   int filled_ = 0;
   std::array<unsigned char, 16384> block_{};
-};
-
-// The presenter as the console's keyboard: what was collected for standard
-// output is written before it waits for a key.
-class TerminalKeyboard : public Keyboard {
- public:
-  explicit TerminalKeyboard(terminal::TerminalPresenter& presenter) : presenter_(presenter) {}
-  bool KeyWaiting() override;
-  Key ReadKey() override;
-
- private:
-  terminal::TerminalPresenter& presenter_;
 };
 
 }  // namespace korv

@@ -98,6 +98,9 @@ void TtyLink::Send(std::string_view bytes) {
 
 int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
   if (inputFd_ < 0 || inputGone_) return -1;
+  // What was collected for standard output is written before any wait for
+  // a key, so that a redirected dialogue is in its file while korv waits.
+  if (timeoutMs != 0) signals::FlushOutput();
   const int wake = signals::WakeFd();
   pollfd ready[2] = {{inputFd_, POLLIN, 0}, {wake, POLLIN, 0}};
   const int count = poll(ready, wake >= 0 ? 2 : 1, timeoutMs);
