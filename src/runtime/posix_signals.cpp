@@ -194,16 +194,20 @@ void Wake() {
   }
 }
 
-[[noreturn]] void EndWithDefault(int signal) {
-  struct sigaction action{};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
+// The signal's own default action, taken now: the handler's disposition is
+// replaced by the default and the signal let through. Returns only where that
+// action lets the process go on (a stop that was continued, or dropped).
+void RaiseWithDefault(int signal) {
+  SetAction(signal, SIG_DFL, false);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(signal);
+}
+
+[[noreturn]] void EndWithDefault(int signal) {
+  RaiseWithDefault(signal);
   _exit(128 + signal);  // a signal whose default is to end always ends; this is not reached
 }
 
@@ -228,15 +232,10 @@ void OnStop(int) {
   // Stopped by SIGTSTP's own action, as the shell expects of a job. Where the
   // system drops it (a process group with no job-control parent) the call
   // returns at once, and the program takes the terminal back and goes on.
-  struct sigaction action{};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTSTP, &action, nullptr);
+  RaiseWithDefault(SIGTSTP);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &set, nullptr);
   SetAction(SIGTSTP, OnStop, false);
   TakeBackNow();
@@ -314,8 +313,6 @@ void Install(bool breakOnInterrupt) {
   static const bool atExitRegistered = std::atexit(AtExit) == 0;
   (void)atExitRegistered;
 }
-
-bool Installed() { return gInstalled; }
 
 void Uninstall() {
   GiveBack();

@@ -23,7 +23,6 @@ namespace korv::posix::signals {
 // end the process but is noted (TakeInterrupted), for a terminal in its own
 // line mode where Ctrl-C reaches the program only as that signal.
 void Install(bool breakOnInterrupt = false);
-bool Installed();
 // Gives the terminal back and puts the dispositions found at Install back.
 void Uninstall();
 

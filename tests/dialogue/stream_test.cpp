@@ -19,22 +19,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "support/wait.hpp"
+
 namespace korv {
 namespace {
 
 // waitpid with a time limit; a child still running then is killed.
 int WaitForEnd(pid_t child, int seconds = 20) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return status;
+  return testing::WaitForChild(child, &status, 0, seconds) == child ? status : -1;
 }
 
 // Runs korv with these descriptors as standard input, output and error;
@@ -199,12 +192,12 @@ TEST_F(Streams, AnOutputPipeLeftInNonBlockingModeIsWaitedFor) {
   out.CloseWrite();
   // The output is read only once the program waits for room in the pipe (or
   // has ended, having lost what did not fit).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (WaitingIn(child) != SYS_poll && std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(child, &status, WNOWAIT | WEXITED | WNOHANG) == child) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testing::WaitUntil([&] {
+    siginfo_t ended{};
+    return WaitingIn(child) == SYS_poll ||
+           (waitid(P_PID, static_cast<id_t>(child), &ended, WNOWAIT | WEXITED | WNOHANG) == 0 &&
+            ended.si_pid == child);
+  });
   const std::string output = ReadAll(out.read);
   const int status = WaitForEnd(child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -262,12 +255,7 @@ TEST_F(Streams, AFatalSignalWritesWhatWasCollectedOnceAndPutsTheFileOffsetBack) 
   const pid_t child = StartKorv(file.fd, out.write, -1);
   out.CloseWrite();
   // Nobody reads the output: the program blocks once the pipe is full.
-  bool blocked = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!blocked && std::chrono::steady_clock::now() < deadline) {
-    blocked = WaitingIn(child) == SYS_write;
-    if (!blocked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const bool blocked = testing::WaitUntil([&] { return WaitingIn(child) == SYS_write; });
   ASSERT_TRUE(blocked) << "the program waits for its reader";
   kill(child, SIGTERM);
   const std::string output = ReadAll(out.read);
@@ -330,12 +318,8 @@ TEST_F(Streams, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
   out.CloseWrite();
   // Raw once korv has taken the terminal; the reader then leaves, and the
   // accepted answer goes into the pipe.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   termios now{};
-  while (tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testing::WaitUntil([&] { return tcgetattr(slave, &now) != 0 || !(now.c_lflag & ICANON); });
   ASSERT_EQ(now.c_lflag & ICANON, 0u);
   out.CloseRead();
   WriteAll(master, "3\r");

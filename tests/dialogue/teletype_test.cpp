@@ -16,6 +16,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "support/wait.hpp"
+
 namespace korv {
 namespace {
 
@@ -100,13 +102,10 @@ class TeletypeRun {
   }
   // The exit status once the program has ended, or -1.
   int Status() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
-    while (waitpid(child_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    child_ = -1;
+    const bool ended = testing::WaitForChild(child_, &status) == child_;
+    child_ = -1;  // ended, or killed after the time limit
+    if (!ended) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   const std::string& Output() const { return output_; }

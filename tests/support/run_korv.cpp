@@ -1,13 +1,13 @@
 #include "support/run_korv.hpp"
 
+#include "support/wait.hpp"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace korv::testing {
 namespace {
@@ -38,19 +38,8 @@ KorvRun RunKorv(const std::string& input, int seconds) {
     ::execl(KORV_BINARY, "korv", static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      run.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  run.timedOut = WaitForChild(child, &status, 0, seconds) != child;
   if (!run.timedOut && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   if (FILE* out = std::fopen(outPath.c_str(), "rb")) {
     char buffer[4096];

@@ -23,34 +23,13 @@
 #include <unistd.h>
 
 #include "console/keys.hpp"
+#include "support/wait.hpp"
 
 namespace korv::terminal {
 namespace {
 
-// waitpid with a time limit, so that a child that never stops or ends fails
-// the test instead of holding it; the child is killed then.
-pid_t WaitForChild(pid_t child, int* status, int options, int seconds = 10) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const pid_t done = waitpid(child, status, options | WNOHANG);
-    if (done != 0) return done;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  kill(child, SIGKILL);
-  waitpid(child, status, 0);
-  return -1;
-}
-
-// Waits until the condition holds; false after the time limit.
-template <typename Condition>
-bool WaitUntil(Condition condition, int seconds = 10) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testing::WaitForChild;
+using testing::WaitUntil;
 
 // A pseudo-terminal: the program's side (the terminal) and the emulator's side.
 struct Pty {
@@ -124,6 +103,17 @@ struct Pty {
 bool SameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
          a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+// The child waits for a key: "z" ends its run, with status 0 and the
+// terminal's settings as they were.
+void ExpectAKeyEndsTheRunWithTheSettingsBack(Pty& pty, pid_t child) {
+  pty.Type("z");
+  int status = 0;
+  ASSERT_EQ(WaitForChild(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
 }
 
 TerminalKind Xterm() { return TerminalKind{true, false, false, true}; }
@@ -314,12 +304,7 @@ TEST(TerminalPresenter, ASignalIgnoredAtStartStaysIgnored) {
   ASSERT_TRUE(pty.WaitFor("Q"));
   kill(child, SIGHUP);
   kill(child, SIGUSR1);
-  pty.Type("z");
-  int status = 0;
-  ASSERT_EQ(WaitForChild(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+  ExpectAKeyEndsTheRunWithTheSettingsBack(pty, child);
 }
 
 // Whether the process waits in a write system call.
@@ -385,11 +370,7 @@ TEST(TerminalPresenter, AStopFromOutsideGivesTheTerminalBackStopsBySigtstpAndThe
   EXPECT_NE(pty.seen.find("\x1b[2J"), std::string::npos) << pty.seen;
   EXPECT_EQ(pty.Settings().c_lflag & ICANON, 0u);
 
-  pty.Type("z");
-  ASSERT_EQ(WaitForChild(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+  ExpectAKeyEndsTheRunWithTheSettingsBack(pty, child);
 }
 
 TEST(TerminalPresenter, WhereTheSystemDropsTheStopTheTerminalIsTakenBackAndTheRunGoesOn) {
@@ -410,11 +391,7 @@ TEST(TerminalPresenter, WhereTheSystemDropsTheStopTheTerminalIsTakenBackAndTheRu
   EXPECT_EQ(waitpid(child, &status, WUNTRACED | WNOHANG), 0) << "not stopped";
   EXPECT_EQ(pty.Settings().c_lflag & ICANON, 0u);
 
-  pty.Type("z");
-  ASSERT_EQ(WaitForChild(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+  ExpectAKeyEndsTheRunWithTheSettingsBack(pty, child);
 }
 
 // What the shell of the test below reports as its exit status.

@@ -150,9 +150,7 @@ class TmuxRun {
   // The settings as before, the cursor visible: what every end must leave.
   void ExpectTerminalGivenBack() const {
     ASSERT_TRUE(WaitFor("STATUS="));
-    for (int i = 0; i < 50 && File("after").empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitUntil([&] { return !File("after").empty(); });
     EXPECT_FALSE(File("before").empty());
     EXPECT_EQ(File("after"), File("before"));
     EXPECT_EQ(Cursor().substr(Cursor().rfind(',') + 1, 1), "1") << "cursor visible";

@@ -1,0 +1,37 @@
+// Waiting for a condition, or for a child process, with a time limit, so that
+// a test that never sees what it waits for fails instead of hanging.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <sys/types.h>
+#include <sys/wait.h>
+
+namespace korv::testing {
+
+// Polls the condition until it holds; false after the time limit.
+template <typename Condition>
+bool WaitUntil(Condition condition, int seconds = 10) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// waitpid with a time limit: the child (or -1 on an error), or -1 once the
+// limit has passed, the child then killed.
+inline pid_t WaitForChild(pid_t child, int* status, int options = 0, int seconds = 10) {
+  pid_t done = 0;
+  if (WaitUntil([&] { return (done = waitpid(child, status, options | WNOHANG)) != 0; }, seconds)) {
+    return done;
+  }
+  kill(child, SIGKILL);
+  waitpid(child, status, 0);
+  return -1;
+}
+
+}  // namespace korv::testing
