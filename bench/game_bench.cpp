@@ -60,13 +60,13 @@ void BM_WorstTurn(benchmark::State& state) {
   for (int pile = 1; pile <= 50; ++pile) input += "50\r";
   input += "0\r";
   for (auto _ : state) {
-    MemoryDisplay display;
+    Display display;
     testing::ScriptedKeyboard keyboard;
     testing::MemorySystem system(input, false, false);
     Console console(display, keyboard, system);
     StartConsole(console);
     auto game = std::make_unique<GameState>();
-    RunTurn(*game, console);
+    benchmark::DoNotOptimize(RunTurn(*game, console));
     benchmark::DoNotOptimize(system.output.data());
   }
 }

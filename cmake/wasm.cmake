@@ -16,17 +16,17 @@ endif()
 set(KORV_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 
 # The terminal edition has no terminal here.
-set_target_properties(korv korv_tty korv_posix PROPERTIES EXCLUDE_FROM_ALL ON)
+set_target_properties(korv korv_posix PROPERTIES EXCLUDE_FROM_ALL ON)
 # Emscripten's optimizer, run at link time, finds Debian's acorn only by
 # NODE_PATH; the preset sets it too, this keeps a build without the preset.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 # The module: korv_run for each run, its key waits through Asyncify, so that a
 # read of the keyboard gives the page its event loop back until a key comes.
-set(korv_web_library ${CMAKE_SOURCE_DIR}/src/app/web/korv_library.js)
-file(GLOB korv_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
-add_executable(korv_web ${korv_web_sources})
-target_link_libraries(korv_web PRIVATE korv_game korv_terminal)
+set(korv_web_library ${CMAKE_SOURCE_DIR}/src/platform/web/korv_library.js)
+file(GLOB korv_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+add_executable(korv_web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${korv_web_sources})
+target_link_libraries(korv_web PRIVATE korv_run korv_terminal)
 set_target_properties(korv_web PROPERTIES OUTPUT_NAME korv SUFFIX .js
                                           RUNTIME_OUTPUT_DIRECTORY ${KORV_WEB_DIR})
 target_link_options(korv_web PRIVATE

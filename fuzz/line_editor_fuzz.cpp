@@ -12,14 +12,14 @@
 #include "console/console.hpp"
 #include "console/display.hpp"
 #include "console/keyboard.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 #include "support/memory_system.hpp"
 
 namespace {
 
 using korv::Console;
 using korv::Key;
-using korv::MemoryDisplay;
+using korv::Display;
 
 [[noreturn]] void Finding(const char* what) {
   std::fprintf(stderr, "line_editor_fuzz: %s\n", what);
@@ -33,7 +33,7 @@ class FuzzKeyboard : public korv::Keyboard {
   FuzzKeyboard(const std::uint8_t* keys, std::size_t size, bool typedAhead)
       : keys_(keys), size_(size), typedAhead_(typedAhead) {}
 
-  void Watch(const Console& console, MemoryDisplay& display) {
+  void Watch(const Console& console, Display& display) {
     console_ = &console;
     display_ = &display;
   }
@@ -57,12 +57,11 @@ class FuzzKeyboard : public korv::Keyboard {
     const korv::LineBuffer& line = console_->line;
     if (line.length < 0 || line.length > korv::kLineCapacity) Finding("text longer than 255");
     if (line.cursor < 0 || line.cursor > line.length) Finding("cursor outside the text");
-    const korv::CursorState cursor = display_->ReadCursor();
+    const korv::CursorState cursor = display_->Cursor();
     if (cursor.row < 1 || cursor.row > display_->Rows() || cursor.column < 1 ||
         cursor.column > display_->Columns()) {
       Finding("screen cursor outside the grid");
     }
-    if (display_->OutsideWrites() != 0) Finding("a cell written outside the grid");
   }
 
   const std::uint8_t* keys_;
@@ -70,7 +69,7 @@ class FuzzKeyboard : public korv::Keyboard {
   bool typedAhead_;
   std::size_t position_ = 0;
   const Console* console_ = nullptr;
-  MemoryDisplay* display_ = nullptr;
+  Display* display_ = nullptr;
 };
 
 constexpr korv::DisplayMode kScreens[] = {{80, 25, true}, {40, 25, true}, {80, 43, true}, {80, 50, true}};
@@ -81,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::uint8_t choice = data[0];
   korv::testing::MemorySystem system("", true, true);
-  MemoryDisplay display(kScreens[choice & 3]);
+  Display display(kScreens[choice & 3]);
   FuzzKeyboard keyboard(data + 1, size - 1, (choice & 4) != 0);
   Console console(display, keyboard, system);
   keyboard.Watch(console, display);
@@ -100,6 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const korv::RunEnd& end) {
     if (end.code != korv::kCodeBreak) Finding("the editor ended the run other than by a break");
   }
-  if (display.OutsideWrites() != 0) Finding("a cell written outside the grid");
   return 0;
 }

@@ -17,7 +17,7 @@
 #include "console/display.hpp"
 #include "console/keyboard.hpp"
 #include "console/terminal/screen_renderer.hpp"
-#include "game/program.hpp"
+#include "app/run.hpp"
 #include "support/memory_system.hpp"
 
 namespace {
@@ -26,18 +26,18 @@ using korv::Cell;
 using korv::CursorState;
 using korv::DisplayMode;
 using korv::Key;
-using korv::MemoryDisplay;
+using korv::Display;
 using korv::ScrollRecord;
 
 struct Frame {
-  MemoryDisplay grid;
+  Display grid;
   std::vector<ScrollRecord> scrolls;
 };
 
 // The keys of a turn, one at a time; before each is read the screen is taken.
 class RecordingKeyboard : public korv::Keyboard {
  public:
-  RecordingKeyboard(MemoryDisplay& grid, std::string keys) : grid_(grid), keys_(std::move(keys)) {}
+  RecordingKeyboard(Display& grid, std::string keys) : grid_(grid), keys_(std::move(keys)) {}
   bool KeyWaiting() override { return false; }
   Key ReadKey() override {
     Take();
@@ -51,13 +51,13 @@ class RecordingKeyboard : public korv::Keyboard {
   std::vector<Frame> frames;
 
  private:
-  MemoryDisplay& grid_;
+  Display& grid_;
   std::string keys_;
   std::size_t next_ = 0;
 };
 
 std::vector<Frame> PlayTurn(const std::string& keys) {
-  MemoryDisplay grid(DisplayMode{80, 25, true});
+  Display grid(DisplayMode{80, 25, true});
   RecordingKeyboard keyboard(grid, keys);
   korv::testing::MemorySystem system("", true, true, &keyboard);
   korv::RunProgram(system, grid, keyboard);
@@ -75,7 +75,7 @@ std::size_t KorvBytes(const std::vector<Frame>& frames) {
       renderer.NoteScroll(scroll.top, scroll.bottom, scroll.count, scroll.fill);
     }
     std::string bytes;
-    MemoryDisplay grid = frames[i].grid;
+    Display grid = frames[i].grid;
     renderer.Render(grid, grid.Cursor(), bytes);
     if (i > 0) total += bytes.size();
   }
@@ -108,7 +108,7 @@ std::size_t NcursesBytes(const std::vector<Frame>& frames) {
   }
   std::size_t before = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    MemoryDisplay grid = frames[i].grid;
+    Display grid = frames[i].grid;
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
         const Cell& cell = grid.At(row, column);

@@ -1,13 +1,14 @@
 #include "console/display.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace korv {
 
-MemoryDisplay::MemoryDisplay(DisplayMode mode)
+Display::Display(DisplayMode mode)
     : mode_(mode), cells_(static_cast<std::size_t>(mode.rows) * mode.columns) {}
 
-void MemoryDisplay::SetTextMode(std::uint8_t columns) {
+void Display::SetTextMode(std::uint8_t columns) {
   mode_ = DisplayMode{columns, 25, true};
   cells_.assign(static_cast<std::size_t>(mode_.rows) * mode_.columns, Cell{});
   cursor_.row = 1;
@@ -15,33 +16,33 @@ void MemoryDisplay::SetTextMode(std::uint8_t columns) {
   log_ = ScrollLog{};
 }
 
-bool MemoryDisplay::Inside(int row, int column) const {
+bool Display::Inside(int row, int column) const {
   return row >= 1 && row <= mode_.rows && column >= 1 && column <= mode_.columns;
 }
 
-Cell& MemoryDisplay::CellAt(int row, int column) {
+Cell& Display::CellAt(int row, int column) {
   return cells_[static_cast<std::size_t>(row - 1) * mode_.columns + (column - 1)];
 }
 
-const Cell& MemoryDisplay::At(int row, int column) const {
+const Cell& Display::At(int row, int column) const {
   static const Cell outside{};
   if (!Inside(row, column)) return outside;
   return cells_[static_cast<std::size_t>(row - 1) * mode_.columns + (column - 1)];
 }
 
-void MemoryDisplay::StoreCell(std::uint8_t row, std::uint8_t column, std::uint8_t character,
+void Display::StoreCell(std::uint8_t row, std::uint8_t column, std::uint8_t character,
                               std::uint8_t attribute) {
   if (!Inside(row, column)) {
-    ++outsideWrites_;
+    assert(!"a cell outside the grid");
     return;
   }
   CellAt(row, column) = Cell{character, attribute};
 }
 
-void MemoryDisplay::ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t left,
+void Display::ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t left,
                              std::uint8_t right, std::uint8_t count, std::uint8_t fill) {
   if (!Inside(top, left) || !Inside(bottom, right) || top > bottom || left > right) {
-    ++outsideWrites_;
+    assert(!"a cell outside the grid");
     return;
   }
   const int height = bottom - top + 1;
@@ -57,13 +58,13 @@ void MemoryDisplay::ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t
   }
 }
 
-void MemoryDisplay::WriteRepeated(std::uint8_t character, std::uint8_t attribute,
+void Display::WriteRepeated(std::uint8_t character, std::uint8_t attribute,
                                   std::uint16_t count) {
   int row = cursor_.row;
   int column = cursor_.column;
   for (int i = 0; i < count; ++i) {
     if (!Inside(row, column)) {
-      ++outsideWrites_;
+      assert(!"a cell outside the grid");
       return;
     }
     CellAt(row, column) = Cell{character, attribute};
@@ -74,12 +75,12 @@ void MemoryDisplay::WriteRepeated(std::uint8_t character, std::uint8_t attribute
   }
 }
 
-void MemoryDisplay::SetCursorPosition(std::uint8_t row, std::uint8_t column) {
+void Display::SetCursorPosition(std::uint8_t row, std::uint8_t column) {
   cursor_.row = row;
   cursor_.column = column;
 }
 
-void MemoryDisplay::LogScroll(const ScrollRecord& scroll) {
+void Display::LogScroll(const ScrollRecord& scroll) {
   if (log_.overflowed) return;
   if (log_.scrolls.size() == kScrollLogLimit) {
     log_.scrolls.clear();
@@ -89,13 +90,13 @@ void MemoryDisplay::LogScroll(const ScrollRecord& scroll) {
   log_.scrolls.push_back(scroll);
 }
 
-MemoryDisplay::ScrollLog MemoryDisplay::TakeScrolls() {
+Display::ScrollLog Display::TakeScrolls() {
   ScrollLog taken;
   std::swap(taken, log_);
   return taken;
 }
 
-std::string MemoryDisplay::RowText(int row) const {
+std::string Display::RowText(int row) const {
   std::string text;
   for (int column = 1; column <= mode_.columns; ++column) {
     text.push_back(static_cast<char>(At(row, column).character));

@@ -47,43 +47,26 @@ struct ScrollRecord {
   std::uint8_t fill = 7;
 };
 
-// The grid operations the console uses. MemoryDisplay is the one display;
-// tests may watch its calls by deriving from it.
+// The one grid. The console writes it; a presenter reads it back and takes
+// its scrolls.
 class Display {
  public:
-  virtual ~Display() = default;
-  virtual DisplayMode QueryMode() = 0;
+  explicit Display(DisplayMode mode = {});
+
   // A cleared text screen of that width and 25 rows.
-  virtual void SetTextMode(std::uint8_t columns) = 0;
-  virtual void StoreCell(std::uint8_t row, std::uint8_t column, std::uint8_t character,
-                         std::uint8_t attribute) = 0;
+  void SetTextMode(std::uint8_t columns);
+  // A store outside the grid is a fault of the console: it is ignored, and
+  // builds with assertions (the sanitizer and fuzz builds) stop on it.
+  void StoreCell(std::uint8_t row, std::uint8_t column, std::uint8_t character,
+                 std::uint8_t attribute);
   // Moves the window's rows up by count; freed rows become blanks in the fill
   // attribute. Count 0 blanks the whole window.
-  virtual void ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t left,
-                        std::uint8_t right, std::uint8_t count, std::uint8_t fill) = 0;
-  // count cells from the cursor get the character and attribute; the cursor stays.
-  virtual void WriteRepeated(std::uint8_t character, std::uint8_t attribute,
-                             std::uint16_t count) = 0;
-  virtual void SetCursorPosition(std::uint8_t row, std::uint8_t column) = 0;
-  virtual void SetCursorShape(const CursorShape& shape) = 0;
-  virtual CursorState ReadCursor() = 0;
-};
-
-class MemoryDisplay : public Display {
- public:
-  explicit MemoryDisplay(DisplayMode mode = {});
-
-  DisplayMode QueryMode() override { return mode_; }
-  void SetTextMode(std::uint8_t columns) override;
-  void StoreCell(std::uint8_t row, std::uint8_t column, std::uint8_t character,
-                 std::uint8_t attribute) override;
   void ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t left, std::uint8_t right,
-                std::uint8_t count, std::uint8_t fill) override;
-  void WriteRepeated(std::uint8_t character, std::uint8_t attribute,
-                     std::uint16_t count) override;
-  void SetCursorPosition(std::uint8_t row, std::uint8_t column) override;
-  void SetCursorShape(const CursorShape& shape) override { cursor_.shape = shape; }
-  CursorState ReadCursor() override { return cursor_; }
+                std::uint8_t count, std::uint8_t fill);
+  // count cells from the cursor get the character and attribute; the cursor stays.
+  void WriteRepeated(std::uint8_t character, std::uint8_t attribute, std::uint16_t count);
+  void SetCursorPosition(std::uint8_t row, std::uint8_t column);
+  void SetCursorShape(const CursorShape& shape) { cursor_.shape = shape; }
 
   // Reading the picture back.
   DisplayMode Mode() const { return mode_; }
@@ -93,8 +76,6 @@ class MemoryDisplay : public Display {
   const Cell& At(int row, int column) const;
   // The characters of a row, with the blanks at its end taken off.
   std::string RowText(int row) const;
-  // Number of stores that fell outside the grid (always 0 for a sound console).
-  int OutsideWrites() const { return outsideWrites_; }
 
   // The scrolls since the log was last taken, oldest first. A presenter that
   // replays them as scrolls of its own takes them; the log holds a bounded
@@ -116,7 +97,6 @@ class MemoryDisplay : public Display {
   DisplayMode mode_;
   std::vector<Cell> cells_;
   CursorState cursor_{};
-  int outsideWrites_ = 0;
   ScrollLog log_;
 };
 

@@ -7,7 +7,7 @@
 #include "console/console.hpp"
 #include "console/line_edit.hpp"
 #include "console/screen_control.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv {
 namespace {

@@ -5,7 +5,7 @@
 #include "console/console.hpp"
 #include "console/number_text.hpp"
 #include "runtime/catalogue.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/screen_control.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv {
 namespace {
@@ -21,8 +21,8 @@ bool InRange(std::optional<int> value, int highest) {
 
 void StartConsole(Console& console) {
   Display& display = console.display;
-  const DisplayMode mode = display.QueryMode();
-  const CursorState found = display.ReadCursor();
+  const DisplayMode mode = display.Mode();
+  const CursorState found = display.Cursor();
 
   ConsoleState state{};  // colours 7 on 0, border 0, attribute 7
   state.columns = mode.columns;
@@ -53,10 +53,10 @@ void PrepareDisplay(Console& console) {
   ConsoleState& state = console.state;
   // Nothing has written to the display since StartConsole, so what is to be
   // done is read from the display itself rather than kept in more state.
-  if (!display.QueryMode().text) {
+  if (!display.Mode().text) {
     display.SetTextMode(state.columns);
     if (!state.cursorShown) display.SetCursorShape(HiddenShape(console.startShape));
-  } else if (display.ReadCursor().row > state.areaBottom) {
+  } else if (display.Cursor().row > state.areaBottom) {
     display.ScrollUp(state.areaTop, state.areaBottom, 1, state.columns, 1, state.attribute);
   }
   PlaceCursor(console);

@@ -1,6 +1,6 @@
-// The turn loop, the parity analysis and the move choice. The game reaches
-// the screen and the keyboard only through the console (console/console.hpp),
-// and ends a run only through RaiseFault and EndProgram (numeric/faults.hpp).
+// The turn, the parity analysis and the move choice. The game reaches the
+// screen and the keyboard only through the console (console/console.hpp); its
+// arithmetic and the console raise the faults that end a run.
 #pragma once
 
 #include "console/console.hpp"
@@ -32,7 +32,7 @@ const char* CheckPileCount(Single value);
 const char* CheckPileSize(Single value);
 
 // One whole turn: the position asked for, the report, the stop question.
-// Returns for the next turn, or ends the run through EndProgram.
-void RunTurn(GameState& game, Console& console);
+// Returns whether the stop answer was 1.
+bool RunTurn(GameState& game, Console& console);
 
 }  // namespace korv

@@ -1,9 +1,8 @@
 #include "game/game.hpp"
-#include "numeric/faults.hpp"
 
 namespace korv {
 
-void RunTurn(GameState& game, Console& console) {
+bool RunTurn(GameState& game, Console& console) {
   SetColor(console, 15, 0);
   ResetState(game);
   ClearScreen(console);
@@ -28,7 +27,7 @@ void RunTurn(GameState& game, Console& console) {
   PrintText(console, "", true);
 
   game.stopAnswer = InputNumber(console, "Press 1 to stop");
-  if (game.stopAnswer == 1) EndProgram();
+  return game.stopAnswer == 1;
 }
 
 }  // namespace korv

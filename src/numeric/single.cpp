@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv {
 

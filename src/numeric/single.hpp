@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv {
 

@@ -7,11 +7,6 @@
 
 namespace korv {
 
-struct SystemVersion {
-  std::uint8_t major = 0;
-  std::uint8_t minor = 0;
-};
-
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kEndOfInput = -1;
@@ -19,7 +14,6 @@ inline constexpr int kEndOfInput = -1;
 class System {
  public:
   virtual ~System() = default;
-  virtual SystemVersion Version() = 0;
   // Whether the stream (kStandardInput or kStandardOutput) is the console.
   virtual bool IsConsole(int stream) = 0;
   // Bytes to standard output, in order; a failed write is lost.

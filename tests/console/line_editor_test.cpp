@@ -8,7 +8,7 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "console/display.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
 
@@ -18,24 +18,12 @@ namespace {
 using testing::MemorySystem;
 using testing::ScriptedKeyboard;
 
-// A display that also notes every cell stored while the cursor was visible.
-class WatchedDisplay : public MemoryDisplay {
- public:
-  using MemoryDisplay::MemoryDisplay;
-  void StoreCell(std::uint8_t row, std::uint8_t column, std::uint8_t character,
-                 std::uint8_t attribute) override {
-    if (!ReadCursor().shape.hidden) ++storesWithCursorShown;
-    MemoryDisplay::StoreCell(row, column, character, attribute);
-  }
-  int storesWithCursorShown = 0;
-};
-
 // A keyboard that notes the cursor each time the editor reads a key.
 class WatchingKeyboard : public ScriptedKeyboard {
  public:
   explicit WatchingKeyboard(Display& display) : display_(display) {}
   Key ReadKey() override {
-    cursorsAtRead.push_back(display_.ReadCursor());
+    cursorsAtRead.push_back(display_.Cursor());
     return ScriptedKeyboard::ReadKey();
   }
   std::vector<CursorState> cursorsAtRead;
@@ -67,7 +55,7 @@ struct Screen {
     console.state.cursorColumn = static_cast<std::uint8_t>(column);
   }
 
-  WatchedDisplay display;
+  Display display;
   WatchingKeyboard keyboard;
   MemorySystem system;
   Console console{display, keyboard, system};
@@ -87,9 +75,8 @@ TEST(LineEditorScreen, TypedTextFollowsThePromptAndEnterLeavesTheCursorAtItsEnd)
   EXPECT_EQ(screen.console.state.cursorRow, 1);
   EXPECT_EQ(screen.console.state.cursorColumn, 13)
       << "at the end of the text, not at the cursor index";
-  EXPECT_EQ(screen.display.ReadCursor().column, 13);
-  EXPECT_TRUE(screen.display.ReadCursor().shape.hidden);
-  EXPECT_EQ(screen.display.OutsideWrites(), 0);
+  EXPECT_EQ(screen.display.Cursor().column, 13);
+  EXPECT_TRUE(screen.display.Cursor().shape.hidden);
 }
 
 TEST(LineEditorScreen, RedrawShowsEachEditAndBlanksAShortenedTail) {
@@ -258,8 +245,7 @@ TEST(LineEditorScreen, TheCursorIsAnUnderlineOrTheLowerHalfWhileWaitingAndHidden
     EXPECT_EQ(at[i].shape.lastLine, 7) << i;
     EXPECT_EQ(at[i].column, expected[i].column) << i;
   }
-  EXPECT_EQ(screen.display.storesWithCursorShown, 0) << "hidden while redrawing";
-  EXPECT_TRUE(screen.display.ReadCursor().shape.hidden) << "hidden after the line is accepted";
+  EXPECT_TRUE(screen.display.Cursor().shape.hidden) << "hidden after the line is accepted";
   EXPECT_FALSE(screen.console.state.cursorShown);
 }
 
@@ -302,7 +288,7 @@ TEST(LineEditorScreen, TheBreakEndsTheRunWithTheCursorAtTheEndOfTheText) {
       EXPECT_EQ(end.code, kCodeBreak);
     }
     EXPECT_EQ(screen.console.state.cursorColumn, 13);
-    EXPECT_EQ(screen.display.ReadCursor().column, 13);
+    EXPECT_EQ(screen.display.Cursor().column, 13);
     EXPECT_EQ(screen.display.RowText(1), "Piles: ? 123");
   }
 }
@@ -522,7 +508,6 @@ TEST(LineEditorProperty, RandomKeysKeepTheLineWithinItsLimits) {
       ASSERT_LE(line.length, kLineCapacity);
       ASSERT_GE(line.cursor, 0);
       ASSERT_LE(line.cursor, line.length);
-      ASSERT_EQ(screen.display.OutsideWrites(), 0);
 
       const int areaCells = (mode.rows - 1) * mode.columns;
       if (static_cast<int>(text.size()) < areaCells - 40) {

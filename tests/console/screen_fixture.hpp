@@ -40,7 +40,7 @@ struct ScreenFixture {
     return true;
   }
 
-  MemoryDisplay display;
+  Display display;
   ScriptedKeyboard keyboard;
   MemorySystem system;
   Console console;

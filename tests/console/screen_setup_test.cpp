@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen_fixture.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv::testing {
 namespace {
@@ -102,8 +102,8 @@ TEST(ScreenSetup, ClearScreenBlanksEveryRowAndGoesHome) {
   }
   EXPECT_EQ(screen.console.state.cursorRow, 1);
   EXPECT_EQ(screen.console.state.cursorColumn, 1);
-  EXPECT_EQ(screen.display.ReadCursor().row, 1);
-  EXPECT_EQ(screen.display.ReadCursor().column, 1);
+  EXPECT_EQ(screen.display.Cursor().row, 1);
+  EXPECT_EQ(screen.display.Cursor().column, 1);
   PrintText(screen.console, "first", true);
   EXPECT_EQ(screen.display.RowText(1), "first");
 }
@@ -127,7 +127,7 @@ TEST_P(ScreenLabels, ClearScreenDrawsTheLabelLineAgain) {
   EXPECT_EQ(screen.display.RowText(25), c.bottomRow);
   EXPECT_TRUE(screen.RowHasAttribute(25, 0x1E));
   EXPECT_EQ(screen.display.RowText(1), "");
-  EXPECT_EQ(screen.display.ReadCursor().row, 1);
+  EXPECT_EQ(screen.display.Cursor().row, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +152,7 @@ TEST(ScreenSetup, HiddenLabelsLeaveABlankBottomRow) {
 }
 
 TEST(ScreenSetup, StartTakesTheModeAndCursorAsFound) {
-  MemoryDisplay display(DisplayMode{40, 43, true});
+  Display display(DisplayMode{40, 43, true});
   display.SetCursorPosition(10, 7);
   display.SetCursorShape(CursorShape{3, 7, false});
   ScriptedKeyboard keyboard;
@@ -170,13 +170,13 @@ TEST(ScreenSetup, StartTakesTheModeAndCursorAsFound) {
   EXPECT_EQ(state.attribute, 0x07);
   EXPECT_TRUE(state.outputToConsole);
   EXPECT_FALSE(console.inputFromConsole);
-  EXPECT_TRUE(display.ReadCursor().shape.hidden);  // hidden while the program writes
+  EXPECT_TRUE(display.Cursor().shape.hidden);  // hidden while the program writes
 
   WriteItem(console, "go");
   EXPECT_EQ(display.RowText(10), "      go");
 
   RestoreConsole(console);
-  const CursorState shown = display.ReadCursor();
+  const CursorState shown = display.Cursor();
   EXPECT_EQ(shown.row, 10);
   EXPECT_EQ(shown.column, 9);
   EXPECT_EQ(shown.shape.firstLine, 3);
@@ -185,7 +185,7 @@ TEST(ScreenSetup, StartTakesTheModeAndCursorAsFound) {
 }
 
 TEST(ScreenSetup, CursorOnTheBottomRowScrollsOnceAtTheFirstOperation) {
-  MemoryDisplay display;
+  Display display;
   display.StoreCell(24, 1, 'p', 7);
   display.StoreCell(25, 1, 'C', 7);
   display.SetCursorPosition(25, 4);
@@ -206,7 +206,7 @@ TEST(ScreenSetup, CursorOnTheBottomRowScrollsOnceAtTheFirstOperation) {
 }
 
 TEST(ScreenSetup, GraphicsModeBecomesTextModeAtTheFirstOperation) {
-  MemoryDisplay display(DisplayMode{40, 30, false});
+  Display display(DisplayMode{40, 30, false});
   display.SetCursorPosition(17, 9);
   ScriptedKeyboard keyboard;
   MemorySystem system("", true, true);
@@ -216,24 +216,24 @@ TEST(ScreenSetup, GraphicsModeBecomesTextModeAtTheFirstOperation) {
   EXPECT_EQ(console.state.areaBottom, 24);
   EXPECT_EQ(console.state.cursorRow, 1);
   EXPECT_EQ(console.state.cursorColumn, 1);
-  EXPECT_FALSE(display.QueryMode().text);
+  EXPECT_FALSE(display.Mode().text);
 
   PrintText(console, "text", true);
-  const DisplayMode mode = display.QueryMode();
+  const DisplayMode mode = display.Mode();
   EXPECT_TRUE(mode.text);
   EXPECT_EQ(mode.columns, 40);
   EXPECT_EQ(mode.rows, 25);
   EXPECT_EQ(display.RowText(1), "text");
-  EXPECT_TRUE(display.ReadCursor().shape.hidden);
+  EXPECT_TRUE(display.Cursor().shape.hidden);
 }
 
 TEST(ScreenSetup, RestoreShowsTheCursorInTheLastColumnOfAFullRow) {
   ScreenFixture screen;
   PrintText(screen.console, Repeat('a', 80), false);
   RestoreConsole(screen.console);
-  EXPECT_EQ(screen.display.ReadCursor().row, 1);
-  EXPECT_EQ(screen.display.ReadCursor().column, 80);
-  EXPECT_FALSE(screen.display.ReadCursor().shape.hidden);
+  EXPECT_EQ(screen.display.Cursor().row, 1);
+  EXPECT_EQ(screen.display.Cursor().column, 80);
+  EXPECT_FALSE(screen.display.Cursor().shape.hidden);
 }
 
 TEST(ScreenSetup, SmallestAndTallestScreens) {
@@ -246,7 +246,6 @@ TEST(ScreenSetup, SmallestAndTallestScreens) {
     EXPECT_EQ(screen.display.RowText(rows - 1), "");
     EXPECT_EQ(screen.display.RowText(rows - 2 > 0 ? rows - 2 : 1), rows == 2 ? "" : Repeat('w', 10));
     EXPECT_EQ(screen.display.RowText(rows).substr(0, 9), "1       2");
-    EXPECT_EQ(screen.display.OutsideWrites(), 0);
   }
 }
 

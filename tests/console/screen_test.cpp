@@ -33,10 +33,9 @@ TEST_P(ScreenItemRule, LeavesTheRowsAndCursor) {
   EXPECT_EQ(screen.console.state.cursorRow, c.cursorRow);
   EXPECT_EQ(screen.console.state.cursorColumn, c.cursorColumn);
   // The display's own cursor follows, in the last column while a row is full.
-  const CursorState shown = screen.display.ReadCursor();
+  const CursorState shown = screen.display.Cursor();
   EXPECT_EQ(shown.row, c.cursorRow);
   EXPECT_EQ(shown.column, std::min(c.cursorColumn, static_cast<int>(c.columns)));
-  EXPECT_EQ(screen.display.OutsideWrites(), 0);
 }
 
 const std::string k78 = Repeat('a', 78);
@@ -112,7 +111,7 @@ TEST(ScreenText, LineEndOnTheLastAreaRowScrollsOnlyTheTextArea) {
   EXPECT_EQ(screen.display.At(25, 1), (Cell{'B', 0x4F}));
   EXPECT_EQ(screen.console.state.cursorRow, 24);
   EXPECT_EQ(screen.console.state.cursorColumn, 1);
-  EXPECT_EQ(screen.display.ReadCursor().row, 24);
+  EXPECT_EQ(screen.display.Cursor().row, 24);
 }
 
 TEST(ScreenText, AThousandLinesKeepTheLastOnesAndNeverLeaveTheGrid) {
@@ -127,7 +126,6 @@ TEST(ScreenText, AThousandLinesKeepTheLastOnesAndNeverLeaveTheGrid) {
   EXPECT_EQ(screen.display.RowText(24), "");
   EXPECT_EQ(screen.display.RowText(25), "");
   EXPECT_EQ(screen.console.state.cursorRow, 24);
-  EXPECT_EQ(screen.display.OutsideWrites(), 0);
 }
 
 TEST(ScreenText, WrappingOnTheLastAreaRowScrollsAndStaysInTheGrid) {
@@ -138,7 +136,6 @@ TEST(ScreenText, WrappingOnTheLastAreaRowScrollsAndStaysInTheGrid) {
   EXPECT_EQ(screen.display.RowText(2), "");
   EXPECT_EQ(screen.console.state.cursorRow, 1);
   EXPECT_EQ(screen.console.state.cursorColumn, 6);
-  EXPECT_EQ(screen.display.OutsideWrites(), 0);
 }
 
 TEST(ScreenText, OnePassAndCharacterByCharacterGiveTheSameScreen) {
@@ -181,8 +178,8 @@ TEST_P(ScreenControlCharacter, MovesTheCursorAsItsTableSays) {
   WriteChar(screen.console, c.code);
   EXPECT_EQ(screen.console.state.cursorRow, c.afterRow);
   EXPECT_EQ(screen.console.state.cursorColumn, c.afterColumn);
-  EXPECT_EQ(screen.display.ReadCursor().row, c.afterRow);
-  EXPECT_EQ(screen.display.ReadCursor().column, std::min(c.afterColumn, 80));
+  EXPECT_EQ(screen.display.Cursor().row, c.afterRow);
+  EXPECT_EQ(screen.display.Cursor().column, std::min(c.afterColumn, 80));
   if (c.rowText != "-") {
     EXPECT_EQ(screen.display.RowText(c.afterRow), c.rowText);
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/display.hpp"
-#include "game/program.hpp"
+#include "app/run.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
 
@@ -38,11 +38,10 @@ TEST(AnyInput, EveryRunEndsWithStatusZero) {
     const std::string input = RandomInput(random);
     for (const bool outputIsConsole : {false, true}) {
       MemorySystem system(input, false, outputIsConsole);
-      MemoryDisplay display;
+      Display display;
       ScriptedKeyboard keyboard;
       ASSERT_EQ(RunProgram(system, display, keyboard), 0) << ::testing::PrintToString(input);
       ASSERT_LE(system.readsPastEnd, 1) << ::testing::PrintToString(input);
-      ASSERT_EQ(display.OutsideWrites(), 0) << ::testing::PrintToString(input);
     }
   }
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/display.hpp"
-#include "game/program.hpp"
+#include "app/run.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
 
@@ -22,7 +22,7 @@ constexpr std::uint8_t kYellow = 0x0E;
 
 struct ConsoleRun {
   MemorySystem system{"", true, true, &keyboard};
-  MemoryDisplay display{};
+  Display display{};
   ScriptedKeyboard keyboard{};
   bool keysRanOut = false;
   int status = -1;
@@ -56,7 +56,7 @@ TEST(ConsoleDialogue, EntryScreenInBrightWhite) {
   run.ExpectRows({"Piles: ? 2", "How many matches, pile 1 should have?", "? 3",
                   "How many matches, pile 2 should have?", "? 5"},
                  kBrightWhite);
-  const CursorState cursor = run.display.ReadCursor();
+  const CursorState cursor = run.display.Cursor();
   EXPECT_EQ(cursor.row, 5);
   EXPECT_EQ(cursor.column, 4);
 }
@@ -77,7 +77,7 @@ TEST(ConsoleDialogue, StopAnswerEndsWithStatusZeroAndTheScreenStays) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.display.RowText(1), "From pile  1  remove  2  matches. ----I'm winning.....");
   EXPECT_EQ(run.system.output, "");
-  EXPECT_FALSE(run.display.ReadCursor().shape.hidden);
+  EXPECT_FALSE(run.display.Cursor().shape.hidden);
 }
 
 TEST(ConsoleDialogue, RefusalScreens) {
@@ -93,8 +93,8 @@ TEST(ConsoleDialogue, RefusalScreens) {
     run.Run(c.typed);
     ASSERT_TRUE(run.keysRanOut);
     run.ExpectRows(c.rows, kBrightWhite);
-    EXPECT_EQ(run.display.ReadCursor().row, c.rows.size());
-    EXPECT_EQ(run.display.ReadCursor().column, 10);
+    EXPECT_EQ(run.display.Cursor().row, c.rows.size());
+    EXPECT_EQ(run.display.Cursor().column, 10);
   }
 }
 
@@ -110,7 +110,7 @@ TEST(ConsoleDialogue, BreakStandsAfterTheTypedTextAndWaitsForOneNewKey) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.keyboard.keys.size(), 0u);
   run.ExpectRows({"Piles: ? 12*Break*", "Hit any key to return to system"}, kBrightWhite);
-  const CursorState cursor = run.display.ReadCursor();
+  const CursorState cursor = run.display.Cursor();
   EXPECT_EQ(cursor.row, 3);
   EXPECT_EQ(cursor.column, 1);
   EXPECT_FALSE(cursor.shape.hidden);
@@ -129,7 +129,7 @@ TEST(ConsoleDialogue, AReportLongerThanTheTextAreaScrollsAndTheBottomRowStays) {
   rows.insert(rows.end(), {"", "", "Press 1 to stop? 1"});
   run.ExpectRows(rows, kYellow);
   EXPECT_EQ(run.display.At(25, 1).attribute, kBrightWhite);  // cleared before the report
-  EXPECT_EQ(run.display.ReadCursor().row, 24);
+  EXPECT_EQ(run.display.Cursor().row, 24);
 }
 
 TEST(ConsoleDialogue, ThousandTurnsScrollInsideTheGrid) {
@@ -138,7 +138,6 @@ TEST(ConsoleDialogue, ThousandTurnsScrollInsideTheGrid) {
   for (int turn = 1; turn < 1000; ++turn) keys += "3\r3\r5\r7\r0\r";
   run.Run(keys + "3\r3\r5\r7\r1\r");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.display.OutsideWrites(), 0);
   EXPECT_EQ(run.display.RowText(3), "From pile  3  remove  1  matches. ----I'm winning.....");
   EXPECT_EQ(run.display.RowText(6), "Press 1 to stop? 1");
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/display.hpp"
-#include "game/program.hpp"
+#include "app/run.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
 
@@ -28,14 +28,13 @@ TEST(StartUpRefusal, TooOldASystemGetsTheRefusalAndNothingElse) {
   for (const VersionCase& c : cases) {
     for (const bool console : {true, false}) {
       MemorySystem system("3\r1\r2\r3\r1\r", console, console);
-      system.version = c.version;
-      MemoryDisplay display;
+      Display display;
       display.StoreCell(3, 5, 'x', 0x1E);  // whatever the screen showed before
-      const CursorState cursorBefore = display.ReadCursor();
+      const CursorState cursorBefore = display.Cursor();
       ScriptedKeyboard keyboard;
       keyboard.Type("1\r");
 
-      EXPECT_EQ(RunProgram(system, display, keyboard), 0);
+      EXPECT_EQ(RunProgram(system, display, keyboard, c.version), 0);
       const auto name = ::testing::Message()
                         << int{c.version.major} << "." << int{c.version.minor} << " console "
                         << console;
@@ -45,18 +44,17 @@ TEST(StartUpRefusal, TooOldASystemGetsTheRefusalAndNothingElse) {
       EXPECT_EQ(system.keysWaitedFor, 0) << name;
       EXPECT_EQ(display.At(3, 5), (Cell{'x', 0x1E})) << name;  // the screen is not taken over
       EXPECT_EQ(display.RowText(1), "") << name;
-      EXPECT_EQ(display.ReadCursor().row, cursorBefore.row) << name;
-      EXPECT_EQ(display.ReadCursor().column, cursorBefore.column) << name;
+      EXPECT_EQ(display.Cursor().row, cursorBefore.row) << name;
+      EXPECT_EQ(display.Cursor().column, cursorBefore.column) << name;
     }
   }
 }
 
 TEST(StartUpRefusal, TheOldestAcceptedSystemRuns) {
   MemorySystem system("1\r1\r1\r", false, false);
-  system.version = {2, 10};
-  MemoryDisplay display;
+  Display display;
   ScriptedKeyboard keyboard;
-  EXPECT_EQ(RunProgram(system, display, keyboard), 0);
+  EXPECT_EQ(RunProgram(system, display, keyboard, SystemVersion{2, 10}), 0);
   EXPECT_EQ(system.output.substr(0, 9), "Piles: ? ");
 }
 

@@ -24,7 +24,9 @@ std::string CompareWithReference(const Position& position) {
     difference += "game wrote:\n" + game.output + "\nreference wrote:\n" + reference.output + "\n";
   }
   if (game.attribute != reference.attribute) difference += "the colours differ\n";
-  if (game.ended != reference.ended) difference += "the ends differ\n";
+  if (game.ended != reference.ended || game.stopAsked != reference.stopAsked) {
+    difference += "the ends differ\n";
+  }
   return difference;
 }
 

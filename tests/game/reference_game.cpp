@@ -4,7 +4,7 @@
 #include "reference_game.hpp"
 
 #include "game/game.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv::reference {
 
@@ -205,7 +205,7 @@ void ChooseZeroParityMove(GameState& game, Console& console) {
 
 }  // namespace
 
-void RunTurn(GameState& game, Console& console) {
+bool RunTurn(GameState& game, Console& console) {
   SetColor(console, 15, 0);
   ResetState(game);
   ClearScreen(console);
@@ -231,7 +231,7 @@ void RunTurn(GameState& game, Console& console) {
   PrintText(console, "", true);
 
   game.StopAnswer = InputNumber(console, "Press 1 to stop");
-  if (game.StopAnswer == 1) EndProgram();
+  return game.StopAnswer == 1;
 }
 
 }  // namespace korv::reference

@@ -42,6 +42,6 @@ struct GameState {
 
 // One whole turn: the position asked for, the report, the stop question.
 // Returns for the next turn, or ends the run through EndProgram.
-void RunTurn(GameState& game, Console& console);
+bool RunTurn(GameState& game, Console& console);
 
 }  // namespace korv::reference

@@ -8,7 +8,7 @@
 
 #include "console/console.hpp"
 #include "console/display.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 #include "support/memory_system.hpp"
 #include "support/scripted_keyboard.hpp"
 
@@ -18,13 +18,14 @@ struct TurnRun {
   std::string output;                  // every byte the turn wrote
   std::uint8_t attribute = 0;          // the colour the turn leaves set
   std::optional<std::uint16_t> ended;  // the code of an end, when the turn did not return
+  bool stopAsked = false;              // the stop answer was 1
   bool operator==(const TurnRun&) const = default;
 };
 
 // Runs turn(state, console) once from a fresh state on the given input.
 template <typename State>
-TurnRun PlayTurn(void (*turn)(State&, Console&), const std::string& input) {
-  MemoryDisplay display;
+TurnRun PlayTurn(bool (*turn)(State&, Console&), const std::string& input) {
+  Display display;
   ScriptedKeyboard keyboard;
   MemorySystem system(input, false, false);
   Console console(display, keyboard, system);
@@ -32,7 +33,7 @@ TurnRun PlayTurn(void (*turn)(State&, Console&), const std::string& input) {
   const auto state = std::make_unique<State>();
   TurnRun run;
   try {
-    turn(*state, console);
+    run.stopAsked = turn(*state, console);
   } catch (const RunEnd& end) {
     run.ended = end.code;
   }

@@ -79,10 +79,11 @@ TEST(TurnTest, ReportsTheWinningMovesOrTheBestTry) {
   }
 }
 
-// The stop answer 1 ends the run in order; a refused size is asked for again.
-TEST(TurnTest, StopAnswerOneEndsTheRun) {
+// The stop answer 1 asks for the end of the run; a refused size is asked for again.
+TEST(TurnTest, StopAnswerOneAsksForTheEnd) {
   const auto stopped = PlayTurn(&RunTurn, "1\r7\r1\r");
-  EXPECT_EQ(stopped.ended, 0);
+  EXPECT_TRUE(stopped.stopAsked);
+  EXPECT_FALSE(stopped.ended);
   const auto refused = PlayTurn(&RunTurn, "1\r51\r7\r1.0000001\r");
   EXPECT_FALSE(refused.ended);
   EXPECT_NE(refused.output.find("A pile holds 0 to 50 matches"), std::string::npos);

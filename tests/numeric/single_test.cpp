@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv {
 namespace {

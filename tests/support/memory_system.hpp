@@ -20,7 +20,6 @@ class MemorySystem : public System {
         outputIsConsole(outputIsConsole),
         keyboard(keyboard) {}
 
-  SystemVersion Version() override { return version; }
   bool IsConsole(int stream) override {
     return stream == kStandardInput ? inputIsConsole : outputIsConsole;
   }
@@ -50,7 +49,6 @@ class MemorySystem : public System {
   bool inputIsConsole;
   bool outputIsConsole;
   Keyboard* keyboard;
-  SystemVersion version{7, 0};
   std::string output;
   int keyboardFlushes = 0;
   int keysWaitedFor = 0;

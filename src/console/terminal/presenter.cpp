@@ -6,7 +6,7 @@
 
 namespace korv::terminal {
 
-TerminalPresenter::TerminalPresenter(MemoryDisplay& grid, TerminalLink& link, TerminalKind kind)
+TerminalPresenter::TerminalPresenter(Display& grid, TerminalLink& link, TerminalKind kind)
     : grid_(grid),
       link_(link),
       kind_(kind),
@@ -48,7 +48,7 @@ void TerminalPresenter::HandleEvents() {
 void TerminalPresenter::Present() {
   if (!link_.HasScreen() || restored_) return;
   HandleEvents();
-  const MemoryDisplay::ScrollLog log = grid_.TakeScrolls();
+  const Display::ScrollLog log = grid_.TakeScrolls();
   for (const ScrollRecord& scroll : log.scrolls) {
     renderer_.NoteScroll(scroll.top, scroll.bottom, scroll.count, scroll.fill);
   }

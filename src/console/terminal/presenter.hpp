@@ -29,7 +29,7 @@ class TerminalPresenter : public Keyboard {
  public:
   // Takes the terminal of the link at once, and gives it back at Restore or
   // when destroyed.
-  TerminalPresenter(MemoryDisplay& grid, TerminalLink& link, TerminalKind kind);
+  TerminalPresenter(Display& grid, TerminalLink& link, TerminalKind kind);
   ~TerminalPresenter() override;
   TerminalPresenter(const TerminalPresenter&) = delete;
   TerminalPresenter& operator=(const TerminalPresenter&) = delete;
@@ -61,7 +61,7 @@ class TerminalPresenter : public Keyboard {
   // Waits a moment for the answers to the questions asked at start.
   void AwaitAnswer();
 
-  MemoryDisplay& grid_;
+  Display& grid_;
   TerminalLink& link_;
   TerminalKind kind_;
   ScreenRenderer renderer_;

@@ -118,7 +118,7 @@ void ScreenRenderer::StartBytes(std::string& out) {
   }
 }
 
-void ScreenRenderer::Clear(const MemoryDisplay& wanted, std::string& out) {
+void ScreenRenderer::Clear(const Display& wanted, std::string& out) {
   // Resetting the region homes the cursor.
   out += kCsi + "r";
   regionTop_ = regionBottom_ = 0;
@@ -202,14 +202,14 @@ void ScreenRenderer::FollowCursor(int cursorRow) {
   }
 }
 
-WantedCell ScreenRenderer::WantedAt(const MemoryDisplay& wanted, int row, int column) const {
+WantedCell ScreenRenderer::WantedAt(const Display& wanted, int row, int column) const {
   const Cell& cell = wanted.At(row, column);
   WantedCell at{cell.character, cell.attribute};
   if (row == drawnCursorRow_ && column == drawnCursorColumn_) at.attribute |= drawnCursorBits_;
   return at;
 }
 
-void ScreenRenderer::Render(const MemoryDisplay& wanted, const CursorState& cursor,
+void ScreenRenderer::Render(const Display& wanted, const CursorState& cursor,
                             std::string& out) {
   std::string drawing;
   moved_ = false;
@@ -353,7 +353,7 @@ void ScreenRenderer::RewriteShortRun(int row, int column, std::string& out) {
   cursorColumn_ = column;
 }
 
-bool ScreenRenderer::EraseRestOfRow(const MemoryDisplay& wanted, int row, int column,
+bool ScreenRenderer::EraseRestOfRow(const Display& wanted, int row, int column,
                                     std::string& out) {
   // Erasing fills with the background set only where the terminal does so,
   // and it erases up to the window's edge, so the row must end there.

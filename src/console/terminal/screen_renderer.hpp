@@ -62,7 +62,7 @@ class ScreenRenderer {
 
   // Appends the bytes that make the terminal show the wanted picture, and its
   // cursor at the wanted position, in the wanted shape or hidden.
-  void Render(const MemoryDisplay& wanted, const CursorState& cursor, std::string& out);
+  void Render(const Display& wanted, const CursorState& cursor, std::string& out);
 
   // The bytes that give the terminal back in its own state: colours, scroll
   // region, the rows below the cursor in its own colours, cursor shape, colour
@@ -96,7 +96,7 @@ class ScreenRenderer {
   // The shown cell at a window position.
   ShownCell& ShownAt(int row, int column);
   void StartBytes(std::string& out);
-  void Clear(const MemoryDisplay& wanted, std::string& out);
+  void Clear(const Display& wanted, std::string& out);
   void FollowCursor(int cursorRow);
   void ReplayScroll(const Scroll& scroll, std::string& out);
   // Rewrites the cells between the cursor and column on its row when they
@@ -104,8 +104,8 @@ class ScreenRenderer {
   void RewriteShortRun(int row, int column, std::string& out);
   // Blanks the rest of the row with one erase when it is all blanks of one
   // colour and enough of it changed; false when it is not worth it.
-  bool EraseRestOfRow(const MemoryDisplay& wanted, int row, int column, std::string& out);
-  WantedCell WantedAt(const MemoryDisplay& wanted, int row, int column) const;
+  bool EraseRestOfRow(const Display& wanted, int row, int column, std::string& out);
+  WantedCell WantedAt(const Display& wanted, int row, int column) const;
   void DrawCell(int row, const WantedCell& cell, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void SetAttribute(int attribute, std::string& out);

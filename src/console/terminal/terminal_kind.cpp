@@ -1,5 +1,6 @@
 #include "console/terminal/terminal_kind.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -45,6 +46,14 @@ TerminalKind KindOf(const TerminalEnvironment& environment) {
 TerminalKind KindFromEnvironment() {
   return KindOf(TerminalEnvironment{Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG"),
                                     Variable("TERM"), Variable("COLORTERM"), Variable("TMUX")});
+}
+
+DisplayMode ModeForWindow(int windowRows, int windowColumns) {
+  DisplayMode mode;
+  if (windowRows <= 0 || windowColumns <= 0) return mode;
+  mode.columns = windowColumns >= 80 ? 80 : 40;
+  mode.rows = static_cast<std::uint8_t>(std::clamp(windowRows, 2, 255));
+  return mode;
 }
 
 }  // namespace korv::terminal

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "console/display.hpp"
+
 namespace korv::terminal {
 
 struct TerminalKind {
@@ -37,5 +39,9 @@ TerminalKind KindOf(const TerminalEnvironment& environment);
 
 // The kind of the terminal of this process's environment.
 TerminalKind KindFromEnvironment();
+
+// The display size for a terminal window of this size: 80 columns when it has
+// at least 80, else 40, and all its rows (2 to 255).
+DisplayMode ModeForWindow(int windowRows, int windowColumns);
 
 }  // namespace korv::terminal

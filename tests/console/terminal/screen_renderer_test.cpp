@@ -40,7 +40,7 @@ struct Rig {
 
   std::string Render() {
     std::string bytes;
-    renderer.Render(display, display.ReadCursor(), bytes);
+    renderer.Render(display, display.Cursor(), bytes);
     screen.Feed(bytes);
     return bytes;
   }
@@ -87,8 +87,8 @@ struct Rig {
         const VtCell& shown = screen.At(row, column);
         const VtCell expected = Expected(cell);
         VtCell plain = shown;
-        if (kind.drawsCursor && row == display.ReadCursor().row &&
-            column == std::min<int>(display.ReadCursor().column, display.Columns())) {
+        if (kind.drawsCursor && row == display.Cursor().row &&
+            column == std::min<int>(display.Cursor().column, display.Columns())) {
           plain.underline = plain.reverse = false;  // the cursor, checked below
         }
         if (IsBlankGlyph(cell.character)) {
@@ -100,7 +100,7 @@ struct Rig {
         }
       }
     }
-    const CursorState cursor = display.ReadCursor();
+    const CursorState cursor = display.Cursor();
     if (kind.drawsCursor) {
       // The cursor is a cell: underlined, or in reverse video in insert mode.
       const int column = std::min<int>(cursor.column, display.Columns());
@@ -118,7 +118,7 @@ struct Rig {
   }
 
   TerminalKind kind;
-  MemoryDisplay display;
+  Display display;
   ScreenRenderer renderer;
   VtScreen screen;
 };
@@ -193,11 +193,11 @@ TEST(ScreenRenderer, RandomEditsScrollsAndResizesEndAsTheWantedPictureInWindowsO
       }
       if (random() % 3 != 0) continue;
       std::string bytes;
-      rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
+      rig.renderer.Render(rig.display, rig.display.Cursor(), bytes);
       window.Feed(bytes);
       ASSERT_TRUE(window.Faults().empty()) << window.Faults().front();
       const int top = rig.renderer.TopRow();
-      const int cursorRow = rig.display.ReadCursor().row;
+      const int cursorRow = rig.display.Cursor().row;
       if (size.rows >= 2 && cursorRow >= 2) {
         ASSERT_LE(top, cursorRow - 1) << "the row above the cursor shows";
       }
@@ -309,11 +309,11 @@ TEST(ScreenRenderer, ATypicalTurnCostsAtMostTwiceTheCharactersItChanges) {
   int changed = 0;
   std::size_t written = 0;
   const auto render = [&] {
-    const MemoryDisplay snapshot = rig.display;
+    const Display snapshot = rig.display;
     written += rig.Render().size();
     return snapshot;
   };
-  MemoryDisplay last = rig.display;
+  Display last = rig.display;
   const auto step = [&] {
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
@@ -688,7 +688,7 @@ TEST(ScreenRenderer, ASmallerWindowShowsTheRowsOfTheCursorAndTheQuestionAbove) {
   rig.renderer.SetWindowSize(10, 60);
   const auto render = [&] {
     std::string bytes;
-    rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
+    rig.renderer.Render(rig.display, rig.display.Cursor(), bytes);
     window.Feed(bytes);
     return bytes;
   };
@@ -729,7 +729,7 @@ TEST(ScreenRenderer, AWindowThatGrowsBackShowsTheWholeScreenAndALargerOneTheRest
   rig.display.SetCursorPosition(25, 6);
   rig.renderer.SetWindowSize(12, 80);
   std::string small;
-  rig.renderer.Render(rig.display, rig.display.ReadCursor(), small);
+  rig.renderer.Render(rig.display, rig.display.Cursor(), small);
   EXPECT_EQ(rig.renderer.TopRow(), 14);
   // Back to the display's size: all of it.
   rig.renderer.SetWindowSize(25, 80);
@@ -741,9 +741,9 @@ TEST(ScreenRenderer, AWindowThatGrowsBackShowsTheWholeScreenAndALargerOneTheRest
   for (int row = 2; row <= 30; ++row) large.Feed("\x1b[" + std::to_string(row) + "Hstale");
   rig.renderer.SetWindowSize(30, 100);
   std::string bytes;
-  rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
+  rig.renderer.Render(rig.display, rig.display.Cursor(), bytes);
   rig.Write(3, 1, "changed", 0x4E);
-  rig.renderer.Render(rig.display, rig.display.ReadCursor(), bytes);
+  rig.renderer.Render(rig.display, rig.display.Cursor(), bytes);
   large.Feed(bytes);
   ASSERT_TRUE(large.Faults().empty()) << large.Faults().front();
   for (int row = 1; row <= 30; ++row) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/terminal/tty_link.hpp"
 
 namespace korv::terminal {
 namespace {

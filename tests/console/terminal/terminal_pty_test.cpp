@@ -1,7 +1,7 @@
 // The terminal console on a pseudo-terminal: raw mode while it runs, the
 // settings given back on every end, keys read from the terminal, signals.
 #include "console/terminal/presenter.hpp"
-#include "console/terminal/tty_link.hpp"
+#include "platform/posix/tty_link.hpp"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TerminalKind Xterm() { return TerminalKind{true, false, false, true}; }
 // the presenter over both, as the program's entry makes them.
 struct PtyConsole {
   explicit PtyConsole(int fd) : link(fd, fd), presenter(grid, link, Xterm()) {}
-  MemoryDisplay grid{DisplayMode{80, 25, true}};
+  Display grid{DisplayMode{80, 25, true}};
   TtyLink link;
   TerminalPresenter presenter;
 };

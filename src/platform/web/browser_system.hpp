@@ -12,7 +12,6 @@ class BrowserSystem : public System {
  public:
   explicit BrowserSystem(terminal::TerminalPresenter& presenter) : presenter_(presenter) {}
 
-  SystemVersion Version() override;
   bool IsConsole(int) override { return true; }
   void Write(std::string_view bytes) override;
   // Standard input is the keyboard, so nothing reads it as a stream.

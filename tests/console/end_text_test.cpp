@@ -1,15 +1,15 @@
-// The texts of the run's end: as a teletype at the output position when
+// The texts of the run's end: by character output at the output position when
 // standard output is the console, to standard output when it is redirected;
 // the key wait takes its key from the console's keyboard.
 #include <gtest/gtest.h>
 
-#include "console/run_end.hpp"
+#include "console/finish_run.hpp"
 #include "console/screen_fixture.hpp"
 
 namespace korv::testing {
 namespace {
 
-TEST(TeletypeEnd, LineFeedOnTheLastRowScrollsTheWholeScreen) {
+TEST(EndText, LineFeedOnTheLastRowScrollsTheWholeScreen) {
   ScreenFixture screen;
   ClearScreen(screen.console);
   for (int row = 1; row <= 24; ++row) {
@@ -26,13 +26,12 @@ TEST(TeletypeEnd, LineFeedOnTheLastRowScrollsTheWholeScreen) {
   EXPECT_EQ(screen.display.RowText(25), "");
   EXPECT_EQ(screen.console.state.cursorRow, 25);
   EXPECT_EQ(screen.console.state.cursorColumn, 1);
-  EXPECT_EQ(screen.display.ReadCursor().row, 25);
-  EXPECT_EQ(screen.display.ReadCursor().column, 1);
+  EXPECT_EQ(screen.display.Cursor().row, 25);
+  EXPECT_EQ(screen.display.Cursor().column, 1);
   EXPECT_EQ(screen.system.output, "");
-  EXPECT_EQ(screen.display.OutsideWrites(), 0);
 }
 
-TEST(TeletypeEnd, ContinuesAtTheOutputPositionAndWrapsAtTheRightEdge) {
+TEST(EndText, ContinuesAtTheOutputPositionAndWrapsAtTheRightEdge) {
   ScreenFixture screen;
   ClearScreen(screen.console);
   WriteItem(screen.console, Repeat('a', 77));
@@ -44,7 +43,7 @@ TEST(TeletypeEnd, ContinuesAtTheOutputPositionAndWrapsAtTheRightEdge) {
   EXPECT_EQ(screen.console.state.cursorColumn, 3);
 }
 
-TEST(TeletypeEnd, CarriageReturnOnAFullRowGoesToItsStart) {
+TEST(EndText, CarriageReturnOnAFullRowGoesToItsStart) {
   ScreenFixture screen;
   ClearScreen(screen.console);
   PrintText(screen.console, Repeat('a', 80), false);
@@ -54,7 +53,7 @@ TEST(TeletypeEnd, CarriageReturnOnAFullRowGoesToItsStart) {
   EXPECT_EQ(screen.display.RowText(3), "");
 }
 
-TEST(TeletypeEnd, BellGoesToTheOperatingSystem) {
+TEST(EndText, BellGoesToTheOperatingSystem) {
   ScreenFixture screen;
   ClearScreen(screen.console);
     WriteEndText(screen.console, "\a");
@@ -63,7 +62,7 @@ TEST(TeletypeEnd, BellGoesToTheOperatingSystem) {
   EXPECT_EQ(screen.console.state.cursorColumn, 1);
 }
 
-TEST(TeletypeEndRedirected, BytesAndKeysGoToTheOperatingSystem) {
+TEST(EndTextRedirected, BytesAndKeysGoToTheOperatingSystem) {
   ScreenFixture screen(DisplayMode{}, /*outputIsConsole=*/false, /*inputIsConsole=*/false);
   screen.keyboard.Type("k");
     WriteEndText(screen.console, "\r\nOverflow");
@@ -73,7 +72,7 @@ TEST(TeletypeEndRedirected, BytesAndKeysGoToTheOperatingSystem) {
   EXPECT_EQ(screen.keyboard.keysRead, 0);
 }
 
-TEST(TeletypeEndKeys, TheBreakDiscardsWaitingKeysAndTheWaitTakesTheNextOne) {
+TEST(EndTextKeys, TheBreakDiscardsWaitingKeysAndTheWaitTakesTheNextOne) {
   ScreenFixture screen;
   screen.keyboard.Type("abc");
   screen.keyboard.waitingLimit = 2;  // "c" is typed later
@@ -82,7 +81,7 @@ TEST(TeletypeEndKeys, TheBreakDiscardsWaitingKeysAndTheWaitTakesTheNextOne) {
   EXPECT_TRUE(screen.keyboard.keys.empty());
 }
 
-TEST(TeletypeEndFault, ReportAndKeyWaitStandBelowTheLastOutput) {
+TEST(EndTextFault, ReportAndKeyWaitStandBelowTheLastOutput) {
   ScreenFixture screen;
   SetColor(screen.console, 15, 0);
   ClearScreen(screen.console);
@@ -99,7 +98,7 @@ TEST(TeletypeEndFault, ReportAndKeyWaitStandBelowTheLastOutput) {
   EXPECT_EQ(screen.display.At(2, 1).attribute, 0x0F);
   EXPECT_EQ(screen.keyboard.keysRead, 2);
   EXPECT_EQ(screen.system.output, "");
-  const CursorState cursor = screen.display.ReadCursor();
+  const CursorState cursor = screen.display.Cursor();
   EXPECT_EQ(cursor.row, 5);
   EXPECT_EQ(cursor.column, 1);
   EXPECT_FALSE(cursor.shape.hidden);

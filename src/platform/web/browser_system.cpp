@@ -1,9 +1,8 @@
-#include "app/web/browser_system.hpp"
+#include "platform/web/browser_system.hpp"
 
 #include <emscripten.h>
 
-#include "app/web/page_bridge.hpp"
-#include "runtime/run_end_report.hpp"
+#include "platform/web/page_bridge.hpp"
 
 namespace korv::web {
 
@@ -11,8 +10,6 @@ namespace {
 // The pause before the key wait of an end, as on the terminal.
 constexpr unsigned kPauseMs = 200;
 }  // namespace
-
-SystemVersion BrowserSystem::Version() { return kSystemVersion; }
 
 void BrowserSystem::Write(std::string_view bytes) {
   if (!bytes.empty()) korv_page_output(bytes.data(), static_cast<int>(bytes.size()));

@@ -1,6 +1,7 @@
-// The ends of a run: the fault end, the break end and the orderly end.
-// Each of them throws one RunEnd, which the program's entry catches to write
-// what the end needs and to give the terminal back (see console/run_end.hpp).
+// The ends of a run: the fault end, the break end and the orderly end. Each
+// throws one RunEnd, raised from the numeric rules, the console and the line
+// input alike; the run (app/run.cpp) catches it, and FinishRun
+// (console/finish_run.hpp) writes what the end needs and gives the console back.
 #pragma once
 
 #include <cstdint>

@@ -45,8 +45,4 @@ class TtyLink : public TerminalLink {
 // neither, and no terminal is touched.
 std::unique_ptr<TtyLink> OpenTty(bool inputIsTerminal, bool outputIsTerminal);
 
-// The display size for a terminal window of this size: 80 columns when it has
-// at least 80, else 40, and all its rows (2 to 255).
-DisplayMode ModeForWindow(int windowRows, int windowColumns);
-
 }  // namespace korv::terminal

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 namespace korv::testing {
 

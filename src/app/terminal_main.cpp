@@ -10,14 +10,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/terminal_system.hpp"
+#include "platform/posix/terminal_system.hpp"
 #include "console/display.hpp"
 #include "console/terminal/presenter.hpp"
 #include "console/terminal/terminal_kind.hpp"
-#include "console/terminal/tty_link.hpp"
-#include "game/program.hpp"
-#include "runtime/posix_io.hpp"
-#include "runtime/posix_signals.hpp"
+#include "platform/posix/tty_link.hpp"
+#include "app/run.hpp"
+#include "platform/posix/io.hpp"
+#include "platform/posix/signals.hpp"
 
 #ifndef KORV_VERSION
 #define KORV_VERSION "unknown"
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   int rows = 0;
   int columns = 0;
   if (tty->WindowSize(rows, columns)) mode = terminal::ModeForWindow(rows, columns);
-  MemoryDisplay grid(mode);
+  Display grid(mode);
   terminal::TerminalPresenter presenter(grid, *tty, terminal::KindFromEnvironment());
   TerminalSystem system(streams, presenter);
   const int status = RunProgram(system, grid, presenter);

@@ -1,4 +1,4 @@
-#include "console/terminal/tty_link.hpp"
+#include "platform/posix/tty_link.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/terminal/raw_mode.hpp"
-#include "runtime/posix_signals.hpp"
+#include "platform/posix/raw_mode.hpp"
+#include "platform/posix/signals.hpp"
 
 namespace korv::terminal {
 namespace signals = posix::signals;
@@ -29,14 +29,6 @@ bool WindowSizeOf(int fd, int& rows, int& columns) {
 }
 
 }  // namespace
-
-DisplayMode ModeForWindow(int windowRows, int windowColumns) {
-  DisplayMode mode;
-  if (windowRows <= 0 || windowColumns <= 0) return mode;
-  mode.columns = windowColumns >= 80 ? 80 : 40;
-  mode.rows = static_cast<std::uint8_t>(std::clamp(windowRows, 2, 255));
-  return mode;
-}
 
 TtyLink::TtyLink(int inputFd, int outputFd, bool ownsOutput)
     : inputFd_(inputFd), outputFd_(outputFd), ownsOutput_(ownsOutput) {}

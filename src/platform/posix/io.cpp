@@ -1,4 +1,4 @@
-#include "runtime/posix_io.hpp"
+#include "platform/posix/io.hpp"
 
 #include <poll.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "runtime/posix_signals.hpp"
+#include "platform/posix/signals.hpp"
 
 #include <algorithm>
 #include <atomic>

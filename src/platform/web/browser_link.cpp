@@ -1,6 +1,6 @@
-#include "app/web/browser_link.hpp"
+#include "platform/web/browser_link.hpp"
 
-#include "app/web/page_bridge.hpp"
+#include "platform/web/page_bridge.hpp"
 
 namespace korv::web {
 

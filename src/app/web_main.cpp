@@ -3,12 +3,12 @@
 // page calls korv_run once per run, each in a fresh instance of the module.
 #include <emscripten.h>
 
-#include "app/web/browser_link.hpp"
-#include "app/web/browser_system.hpp"
+#include "platform/web/browser_link.hpp"
+#include "platform/web/browser_system.hpp"
 #include "console/display.hpp"
 #include "console/terminal/presenter.hpp"
 #include "console/terminal/terminal_kind.hpp"
-#include "game/program.hpp"
+#include "app/run.hpp"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr korv::terminal::TerminalKind kPageTerminal{
 
 extern "C" EMSCRIPTEN_KEEPALIVE int korv_run() {
   using namespace korv;
-  MemoryDisplay grid(DisplayMode{.columns = web::kPageColumns, .rows = web::kPageRows});
+  Display grid(DisplayMode{.columns = web::kPageColumns, .rows = web::kPageRows});
   web::BrowserLink link;
   terminal::TerminalPresenter presenter(grid, link, kPageTerminal);
   web::BrowserSystem system(presenter);

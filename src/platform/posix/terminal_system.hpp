@@ -45,7 +45,6 @@ class TerminalSystem : public System {
  public:
   TerminalSystem(const Streams& streams, terminal::TerminalPresenter& presenter);
 
-  SystemVersion Version() override;
   // A stream is the console when it is a terminal with a screen.
   bool IsConsole(int stream) override;
   void Write(std::string_view bytes) override;

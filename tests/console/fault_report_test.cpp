@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "console/run_end.hpp"
+#include "console/finish_run.hpp"
 #include "console/screen_fixture.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 #include "numeric/single.hpp"
-#include "support/run_end.hpp"
+#include "support/end_of.hpp"
 
 namespace korv {
 namespace {
@@ -64,7 +64,7 @@ TEST(FaultReport, EveryNumericFaultEndsWithItsExactReport) {
                                  " in module KORV     at address " + ReportedPlace() + "\r\n")
         << c.name;
     EXPECT_EQ(status, 0) << c.name;
-    EXPECT_FALSE(screen.display.ReadCursor().shape.hidden) << c.name;  // the cursor given back
+    EXPECT_FALSE(screen.display.Cursor().shape.hidden) << c.name;  // the cursor given back
     EXPECT_EQ(screen.system.keysWaitedFor, 0) << c.name;  // neither stream is the console
   }
 }

@@ -1,4 +1,4 @@
-#include "app/terminal_system.hpp"
+#include "platform/posix/terminal_system.hpp"
 
 #include <unistd.h>
 
@@ -6,9 +6,8 @@
 #include <string>
 
 #include "console/terminal/cp437.hpp"
-#include "runtime/posix_io.hpp"
-#include "runtime/posix_signals.hpp"
-#include "runtime/run_end_report.hpp"
+#include "platform/posix/io.hpp"
+#include "platform/posix/signals.hpp"
 
 namespace korv {
 
@@ -26,8 +25,6 @@ TerminalSystem::TerminalSystem(const Streams& streams, terminal::TerminalPresent
     if (blockStart_ >= 0) signals::SetInputFile(STDIN_FILENO, blockStart_);
   }
 }
-
-SystemVersion TerminalSystem::Version() { return kSystemVersion; }
 
 bool TerminalSystem::IsConsole(int stream) {
   return stream == kStandardInput ? streams_.inputIsConsole : streams_.outputIsConsole;

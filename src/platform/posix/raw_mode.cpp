@@ -1,4 +1,4 @@
-#include "console/terminal/raw_mode.hpp"
+#include "platform/posix/raw_mode.hpp"
 
 namespace korv::terminal {
 

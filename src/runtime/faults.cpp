@@ -1,4 +1,4 @@
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 
 #include <string_view>
 

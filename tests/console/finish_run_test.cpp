@@ -1,17 +1,16 @@
 // The ends of a run: the catalogue, the fault report, the break, the orderly
-// end, the key wait and the start-up refusal.
+// end and the key wait.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "console/run_end.hpp"
+#include "console/finish_run.hpp"
 #include "console/screen_fixture.hpp"
-#include "numeric/faults.hpp"
+#include "runtime/faults.hpp"
 #include "runtime/catalogue.hpp"
-#include "runtime/run_end_report.hpp"
 #include "support/memory_system.hpp"
-#include "support/run_end.hpp"
+#include "support/end_of.hpp"
 
 namespace korv {
 namespace {
@@ -61,7 +60,7 @@ TEST(FaultEnd, ReportIsOneLineWithModuleAndLocation) {
   EXPECT_EQ(FinishRun(screen.console, end), 0);
   EXPECT_EQ(screen.system.output,
             "\r\nOverflow in module KORV     at address " + Location(end) + "\r\n");
-  EXPECT_FALSE(screen.display.ReadCursor().shape.hidden);  // the cursor given back
+  EXPECT_FALSE(screen.display.Cursor().shape.hidden);  // the cursor given back
   EXPECT_EQ(screen.system.keysWaitedFor, 0);  // neither stream is the console
 }
 
@@ -116,25 +115,8 @@ TEST(EndProgram, WritesNothingAndGivesTheConsoleBack) {
   EXPECT_EQ(FinishRun(screen.console, EndOf([] { EndProgram(); })), 0);
   EXPECT_EQ(screen.system.output, "");
   EXPECT_EQ(screen.display.RowText(1), "");
-  EXPECT_FALSE(screen.display.ReadCursor().shape.hidden);
+  EXPECT_FALSE(screen.display.Cursor().shape.hidden);
   EXPECT_EQ(screen.system.keysWaitedFor, 0);
-}
-
-TEST(StartUp, RefusesTooOldASystem) {
-  MemorySystem system("", true, true);
-  system.version = {2, 1};
-  try {
-    StartUp(system);
-    FAIL() << "the start-up did not refuse";
-  } catch (const RunEnd& refusal) {
-    EXPECT_EQ(RefuseStart(system, refusal), 0);
-    EXPECT_EQ(system.output, "\r\nRequires DOS 2.10 or later\r\n");
-    EXPECT_EQ(system.keysWaitedFor, 0);
-  }
-  system.version = {1, 0};
-  EXPECT_FALSE(StartUp(system));  // ends at once, writing nothing
-  system.version = {2, 10};
-  EXPECT_TRUE(StartUp(system));
 }
 
 }  // namespace

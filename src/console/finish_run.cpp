@@ -1,17 +1,21 @@
-#include "console/run_end.hpp"
+#include "console/finish_run.hpp"
 
 #include "console/screen_control.hpp"
 #include "runtime/catalogue.hpp"
-#include "runtime/run_end_report.hpp"
 
 namespace korv {
 namespace {
 
 constexpr std::uint8_t kBell = 7;
 
-// Unlike the console's line end, a teletype line feed may go down into the
-// bottom row and scrolls the whole screen from there.
-void TeletypeLineFeed(Console& console) {
+void AppendHex4(std::string& text, std::uint16_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) text.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+// Unlike the console's line end, character output's line feed may go down
+// into the bottom row and scrolls the whole screen from there.
+void CharacterOutputLineFeed(Console& console) {
   ConsoleState& state = console.state;
   if (state.cursorRow >= state.rows) {
     console.display.ScrollUp(1, state.rows, 1, state.columns, 1, state.attribute);
@@ -21,10 +25,10 @@ void TeletypeLineFeed(Console& console) {
   }
 }
 
-// The teletype keeps the console's pending line end of a full row (column
+// Character output keeps the console's pending line end of a full row (column
 // columns + 1): a carriage return then goes back to the start of that row,
 // and a glyph goes to the next row instead of over the row's last character.
-void Teletype(Console& console, std::uint8_t byte) {
+void CharacterOutput(Console& console, std::uint8_t byte) {
   PrepareDisplay(console);
   ConsoleState& state = console.state;
   switch (byte) {
@@ -35,12 +39,12 @@ void Teletype(Console& console, std::uint8_t byte) {
       state.cursorColumn = 1;
       break;
     case '\n':
-      TeletypeLineFeed(console);
+      CharacterOutputLineFeed(console);
       break;
     default:
       if (state.cursorColumn > state.columns) {
         state.cursorColumn = 1;
-        TeletypeLineFeed(console);
+        CharacterOutputLineFeed(console);
       }
       console.display.StoreCell(state.cursorRow, state.cursorColumn, byte, state.attribute);
       ++state.cursorColumn;
@@ -61,12 +65,38 @@ void FlushKeys(Console& console) {
 
 }  // namespace
 
+std::string EndReport(const RunEnd& end) {
+  const std::uint16_t code = end.code;
+  std::string text;
+  if (code == kCodeBreak) {
+    text = CatalogueText(kCodeBreak);
+  } else if (code != 0) {
+    text = "\r\n";
+    text += FaultText(code);
+    if (code < kCodeOldSystem) {
+      text += CatalogueText(kKeyIn);
+      text += CatalogueText(kKeyModule);
+      text += "KORV    ";
+      text += CatalogueText(kKeyAtAddress);
+      AppendHex4(text, end.where.block);
+      text.push_back(':');
+      AppendHex4(text, end.where.offset);
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+bool EndWaitsForKey(const RunEnd& end) { return end.code != 0 && end.code < kCodeOldSystem; }
+
+bool EndRestores(const RunEnd& end) { return end.code < kCodeOldSystem; }
+
 void WriteEndText(Console& console, std::string_view text) {
   if (!console.state.outputToConsole) {
     console.system.Write(text);
     return;
   }
-  for (const char c : text) Teletype(console, static_cast<std::uint8_t>(c));
+  for (const char c : text) CharacterOutput(console, static_cast<std::uint8_t>(c));
 }
 
 int FinishRun(Console& console, const RunEnd& end) {
