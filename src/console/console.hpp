@@ -28,7 +28,6 @@ struct ConsoleState {
   std::uint8_t cursorColumn = 1;  // columns + 1: the row is full, the next character wraps
   std::uint8_t foreground = 7;
   std::uint8_t background = 0;
-  std::uint8_t border = 0;
   std::uint8_t attribute = 7;
   bool outputToConsole = true;
   std::uint8_t outputColumn = 1;  // column count of redirected standard output
@@ -68,16 +67,16 @@ void StartConsole(Console& console);
 void RestoreConsole(Console& console);
 
 // Screen set-up and text output.
-void SetColor(Console& console, std::optional<int> foreground, std::optional<int> background,
-              std::optional<int> border = std::nullopt);
+// The border colour is the palette's on the display korv draws on, and the
+// game never passes one: SetColor takes the two colours only.
+void SetColor(Console& console, std::optional<int> foreground, std::optional<int> background);
 void ClearScreen(Console& console);
 void PrintText(Console& console, std::string_view text, bool endLine);
 void WriteItem(Console& console, std::string_view text);
 void WriteChar(Console& console, std::uint8_t code);
 void NewLine(Console& console);
-// The same on the display only, wherever standard output goes: the echo of
-// typing and the line end of an accepted answer while output is redirected.
-void ScreenChar(Console& console, std::uint8_t code);
+// A line end on the display only, wherever standard output goes: that of an
+// accepted answer while output is redirected.
 void ScreenNewLine(Console& console);
 // Draws the bottom row: the function-key labels while they are shown, else blanks.
 void DrawBottomRow(Console& console);

@@ -24,7 +24,7 @@ void StartConsole(Console& console) {
   const DisplayMode mode = display.Mode();
   const CursorState found = display.Cursor();
 
-  ConsoleState state{};  // colours 7 on 0, border 0, attribute 7
+  ConsoleState state{};  // colours 7 on 0, attribute 7
   state.columns = mode.columns;
   // A graphics mode gives way to a 25-row text mode at the first operation,
   // which clears the display, so output then starts at the top.
@@ -74,23 +74,19 @@ void RestoreConsole(Console& console) {
   console.state.cursorShown = !console.startShape.hidden;
 }
 
-void SetColor(Console& console, std::optional<int> foreground, std::optional<int> background,
-              std::optional<int> border) {
-  if (!InRange(foreground, 31) || !InRange(background, 15) || !InRange(border, 15)) {
+void SetColor(Console& console, std::optional<int> foreground, std::optional<int> background) {
+  if (!InRange(foreground, 31) || !InRange(background, 15)) {
     RaiseFault(kFaultIllegalFunctionCall);
   }
   PrepareDisplay(console);
   ConsoleState& state = console.state;
   if (foreground) state.foreground = static_cast<std::uint8_t>(*foreground);
   if (background) state.background = static_cast<std::uint8_t>(*background);
-  if (border) state.border = static_cast<std::uint8_t>(*border);
   // Foreground 16 to 31 is the blinking form of 0 to 15; the attribute holds
   // eight backgrounds only.
   const int blink = state.foreground >= 16 ? 0x80 : 0;
   state.attribute =
       static_cast<std::uint8_t>(blink | (state.background % 8) << 4 | (state.foreground % 16));
-  // The display has a palette, and on such displays the border is the
-  // palette's (set to 0 at the first operation), so it is only kept here.
 }
 
 void ClearScreen(Console& console) {

@@ -1,6 +1,8 @@
 // Text and line ends: into the cells of the display when standard output is
 // the console, as bytes to standard output when it is not. Both sinks share
-// the item rule; only WriteChar and NewLine tell them apart.
+// the item rule. WriteChar and NewLine choose the sink; WriteItem reads the
+// column of the sink in use, and on the console writes an item that fits and
+// holds no control code as one run of cells.
 #include <algorithm>
 
 #include "console/screen_control.hpp"
@@ -137,11 +139,6 @@ void WriteChar(Console& console, std::uint8_t code) {
   } else {
     WriteCharToOutput(console, code);
   }
-}
-
-void ScreenChar(Console& console, std::uint8_t code) {
-  PrepareDisplay(console);
-  WriteCharToScreen(console, code);
 }
 
 void NewLine(Console& console) {

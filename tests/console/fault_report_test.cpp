@@ -11,6 +11,7 @@
 #include "console/screen_fixture.hpp"
 #include "runtime/faults.hpp"
 #include "numeric/single.hpp"
+#include "support/integer_rules.hpp"
 #include "support/end_of.hpp"
 
 namespace korv {

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadColorCase {
   const char* name;
-  std::optional<int> foreground, background, border;
+  std::optional<int> foreground, background;
 };
 void PrintTo(const BadColorCase& c, std::ostream* out) { *out << c.name; }
 
@@ -50,12 +50,12 @@ class ScreenSetColorOutOfRange : public ::testing::TestWithParam<BadColorCase> {
 TEST_P(ScreenSetColorOutOfRange, IsIllegalFunctionCallAndChangesNothing) {
   const BadColorCase& c = GetParam();
   ScreenFixture screen;
-  SetColor(screen.console, 14, 1, 2);
+  SetColor(screen.console, 14, 1);
   PrintText(screen.console, "kept", false);
   const ConsoleState before = screen.console.state;
   const std::vector<std::string> rowsBefore = screen.Rows(25);
   try {
-    SetColor(screen.console, c.foreground, c.background, c.border);
+    SetColor(screen.console, c.foreground, c.background);
     FAIL() << "no fault";
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.code, kFaultIllegalFunctionCall);
@@ -63,7 +63,6 @@ TEST_P(ScreenSetColorOutOfRange, IsIllegalFunctionCallAndChangesNothing) {
   const ConsoleState& after = screen.console.state;
   EXPECT_EQ(after.foreground, before.foreground);
   EXPECT_EQ(after.background, before.background);
-  EXPECT_EQ(after.border, before.border);
   EXPECT_EQ(after.attribute, before.attribute);
   EXPECT_EQ(after.cursorColumn, before.cursorColumn);
   EXPECT_EQ(screen.Rows(25), rowsBefore);
@@ -71,12 +70,12 @@ TEST_P(ScreenSetColorOutOfRange, IsIllegalFunctionCallAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenSetColorOutOfRange,
-    ::testing::Values(BadColorCase{"ForegroundAbove31", 32, 0, std::nullopt},
-                      BadColorCase{"NegativeForeground", -1, 0, std::nullopt},
-                      BadColorCase{"BackgroundAbove15", 0, 16, std::nullopt},
-                      BadColorCase{"NegativeBackground", 0, -1, std::nullopt},
-                      BadColorCase{"BorderAbove15", 0, 0, 16},
-                      BadColorCase{"GoodValuesBesideABadOne", 15, std::nullopt, 99}),
+    ::testing::Values(BadColorCase{"ForegroundAbove31", 32, 0},
+                      BadColorCase{"NegativeForeground", -1, 0},
+                      BadColorCase{"BackgroundAbove15", 0, 16},
+                      BadColorCase{"NegativeBackground", 0, -1},
+                      BadColorCase{"GoodForegroundBesideABadBackground", 15, 99},
+                      BadColorCase{"BadForegroundWithTheBackgroundLeftOut", 40, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenSetup, CellsKeepTheirColoursAndNewBlanksTakeTheNewOnes) {

@@ -5,6 +5,7 @@
 
 #include "game/game.hpp"
 #include "runtime/faults.hpp"
+#include "support/integer_rules.hpp"
 
 namespace korv::reference {
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "runtime/faults.hpp"
+#include "support/integer_rules.hpp"
 
 namespace korv {
 namespace {
