@@ -56,11 +56,11 @@ void CharacterOutput(Console& console, std::uint8_t byte) {
 // Discards every waiting key: those of the console's keyboard when standard
 // input is the console, else the system's.
 void FlushKeys(Console& console) {
-  if (!console.inputFromConsole) {
+  if (console.inputFromConsole) {
+    console.keyboard.DiscardKeys();
+  } else {
     console.system.FlushKeyboard();
-    return;
   }
-  while (console.keyboard.KeyWaiting()) console.keyboard.ReadKey();
 }
 
 }  // namespace
@@ -105,7 +105,11 @@ int FinishRun(Console& console, const RunEnd& end) {
   if (EndWaitsForKey(end) && console.inputFromConsole && console.state.outputToConsole) {
     WriteEndText(console, "\r\n");
     WriteEndText(console, CatalogueText(kKeyHitAnyKey));
-    console.system.KeyWait();
+    // Keys typed before the prompt could be read go; one new key is taken,
+    // without echo.
+    console.system.Pause();
+    console.keyboard.DiscardKeys();
+    console.keyboard.ReadKey();
     WriteEndText(console, "\r\n");
   }
   if (EndRestores(end)) RestoreConsole(console);

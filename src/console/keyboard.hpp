@@ -21,6 +21,11 @@ class Keyboard {
   virtual bool KeyWaiting() = 0;
   // The next key, waiting for one if none is there.
   virtual Key ReadKey() = 0;
+  // Discards every key waiting. A keyboard that holds keys it has not
+  // decoded yet (a part of an escape sequence) discards those too.
+  virtual void DiscardKeys() {
+    while (KeyWaiting()) ReadKey();
+  }
 };
 
 }  // namespace korv

@@ -1,5 +1,7 @@
-// What the program needs of the operating system: the two standard streams and
-// the console keyboard's flush and key wait. One implementation per platform.
+// What the program needs of the operating system: the two standard streams,
+// the flush of a keyboard that is not standard input, and the pause before a
+// key wait. One implementation per platform; the console's keys themselves
+// come from the Keyboard (console/keyboard.hpp).
 #pragma once
 
 #include <cstdint>
@@ -20,11 +22,12 @@ class System {
   virtual void Write(std::string_view bytes) = 0;
   // The next byte of standard input, or kEndOfInput.
   virtual int ReadByte() = 0;
-  // Discards every key waiting at the console keyboard.
+  // Discards every key waiting at the keyboard while standard input is
+  // redirected (keys typed at the terminal during the run).
   virtual void FlushKeyboard() = 0;
-  // With what was written in view: a short pause, then every waiting key is
-  // discarded and one new key is awaited and taken without echo.
-  virtual void KeyWait() = 0;
+  // A short pause with what was written in view: before the key wait of an
+  // end, so that keys typed until the prompt shows are discarded after it.
+  virtual void Pause() = 0;
 };
 
 // One byte to standard output.

@@ -66,7 +66,7 @@ TEST(FaultReport, EveryNumericFaultEndsWithItsExactReport) {
         << c.name;
     EXPECT_EQ(status, 0) << c.name;
     EXPECT_FALSE(screen.display.Cursor().shape.hidden) << c.name;  // the cursor given back
-    EXPECT_EQ(screen.system.keysWaitedFor, 0) << c.name;  // neither stream is the console
+    EXPECT_EQ(screen.system.pauses, 0) << c.name;  // neither stream is the console
   }
 }
 
@@ -78,7 +78,7 @@ TEST(FaultReport, OnTheConsoleTheReportIsFollowedByTheKeyWait) {
   EXPECT_EQ(screen.Rows(4), (std::vector<std::string>{
                                 "", "Division by zero in module KORV     at address " + ReportedPlace(),
                                 "", "Hit any key to return to system"}));
-  EXPECT_EQ(screen.system.keysWaitedFor, 1);
+  EXPECT_EQ(screen.system.pauses, 1);
   EXPECT_EQ(screen.keyboard.keysRead, 1);
 }
 

@@ -61,7 +61,7 @@ TEST(FaultEnd, ReportIsOneLineWithModuleAndLocation) {
   EXPECT_EQ(screen.system.output,
             "\r\nOverflow in module KORV     at address " + Location(end) + "\r\n");
   EXPECT_FALSE(screen.display.Cursor().shape.hidden);  // the cursor given back
-  EXPECT_EQ(screen.system.keysWaitedFor, 0);  // neither stream is the console
+  EXPECT_EQ(screen.system.pauses, 0);  // neither stream is the console
 }
 
 TEST(FaultEnd, NumberWithoutTextIsUnprintable) {
@@ -80,7 +80,7 @@ TEST(FaultEnd, WaitsForAKeyOnlyWhenBothStreamsAreTheConsole) {
     screen.keyboard.Type("k");
     screen.keyboard.waitingLimit = 0;
     FinishRun(screen.console, RunEnd{kFaultInputPastEnd, {}});
-    EXPECT_EQ(screen.system.keysWaitedFor, c.waits) << c.in << c.out;
+    EXPECT_EQ(screen.system.pauses, c.waits) << c.in << c.out;
     EXPECT_EQ(screen.keyboard.keysRead, c.waits) << c.in << c.out;
     if (c.waits) {
       EXPECT_EQ(screen.system.pauses, 1);
@@ -98,7 +98,7 @@ TEST(BreakEnd, WritesBreakWithoutLineEndsAndWaitsOnTheConsole) {
   EXPECT_EQ(screen.Rows(3),
             (std::vector<std::string>{"*Break*", "Hit any key to return to system", ""}));
   EXPECT_EQ(screen.keyboard.keysRead, 2);
-  EXPECT_EQ(screen.system.keysWaitedFor, 1);
+  EXPECT_EQ(screen.system.pauses, 1);
   EXPECT_EQ(screen.system.output, "");
 }
 
@@ -107,7 +107,7 @@ TEST(BreakEnd, RedirectedOutputGetsTheBreakText) {
   FinishRun(screen.console, EndOf([] { BreakEnd(); }));
   EXPECT_EQ(screen.system.output, "*Break*");
   EXPECT_EQ(screen.system.keyboardFlushes, 1);  // the keys typed ahead are discarded
-  EXPECT_EQ(screen.system.keysWaitedFor, 0);
+  EXPECT_EQ(screen.system.pauses, 0);
 }
 
 TEST(EndProgram, WritesNothingAndGivesTheConsoleBack) {
@@ -116,7 +116,7 @@ TEST(EndProgram, WritesNothingAndGivesTheConsoleBack) {
   EXPECT_EQ(screen.system.output, "");
   EXPECT_EQ(screen.display.RowText(1), "");
   EXPECT_FALSE(screen.display.Cursor().shape.hidden);
-  EXPECT_EQ(screen.system.keysWaitedFor, 0);
+  EXPECT_EQ(screen.system.pauses, 0);
 }
 
 }  // namespace

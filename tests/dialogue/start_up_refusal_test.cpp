@@ -41,7 +41,7 @@ TEST(StartUpRefusal, TooOldASystemGetsTheRefusalAndNothingElse) {
       EXPECT_EQ(system.output, c.output) << name;
       EXPECT_EQ(system.position, 0u) << name;   // no answer was read
       EXPECT_EQ(keyboard.keysRead, 0) << name;  // no key wait either
-      EXPECT_EQ(system.keysWaitedFor, 0) << name;
+      EXPECT_EQ(system.pauses, 0) << name;
       EXPECT_EQ(display.At(3, 5), (Cell{'x', 0x1E})) << name;  // the screen is not taken over
       EXPECT_EQ(display.RowText(1), "") << name;
       EXPECT_EQ(display.Cursor().row, cursorBefore.row) << name;

@@ -1,6 +1,6 @@
 // An operating system held in memory: standard input from a string, standard
-// output into a string, and the console flags the test chooses. The console
-// keyboard's flush and key wait act on the keyboard given, if any.
+// output into a string, and the console flags the test chooses. The
+// keyboard's flush acts on the keyboard given, if any.
 #pragma once
 
 #include <cstdint>
@@ -37,12 +37,8 @@ class MemorySystem : public System {
       while (keyboard->KeyWaiting()) keyboard->ReadKey();
     }
   }
-  void KeyWait() override {
-    ++pauses;
-    FlushKeyboard();
-    ++keysWaitedFor;
-    if (keyboard != nullptr) keyboard->ReadKey();
-  }
+  // Only the key wait of an end pauses.
+  void Pause() override { ++pauses; }
 
   std::string input;
   std::size_t position = 0;
@@ -51,7 +47,6 @@ class MemorySystem : public System {
   Keyboard* keyboard;
   std::string output;
   int keyboardFlushes = 0;
-  int keysWaitedFor = 0;
   int pauses = 0;
   int readsPastEnd = 0;
 };

@@ -43,7 +43,7 @@ class TerminalPresenter : public Keyboard {
   // Brings the terminal up to date with the grid.
   void Present();
   // Discards every key typed ahead, and those still in the terminal.
-  void DiscardKeys();
+  void DiscardKeys() override;
   // Present, then gives the terminal back: colours, scroll region, cursor
   // shape and visibility, terminal settings. Safe to call more than once.
   void Restore();

@@ -113,21 +113,13 @@ int TerminalSystem::ReadStreamByte() {
   }
 }
 
-void TerminalSystem::FlushKeyboard() {
-  if (streams_.inputIsConsole) {
-    presenter_.DiscardKeys();
-  } else {
-    posix::DiscardTerminalInput(STDIN_FILENO);
-  }
-}
+void TerminalSystem::FlushKeyboard() { posix::DiscardTerminalInput(STDIN_FILENO); }
 
-void TerminalSystem::KeyWait() {
+void TerminalSystem::Pause() {
   ReleaseCarriageReturn();
   signals::FlushOutput();
   presenter_.Present();
   posix::PauseBriefly();
-  FlushKeyboard();
-  presenter_.ReadKey();
 }
 
 void TerminalSystem::Finish() {

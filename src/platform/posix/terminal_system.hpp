@@ -1,6 +1,5 @@
 // The operating system of a POSIX machine with a terminal: the standard
-// streams by file descriptor, and the console keyboard's flush and key wait on
-// the terminal presenter.
+// streams by file descriptor; the pause shows the presenter's screen.
 //
 // Output is collected and handed to the system before every read of input,
 // before every wait and at every end (a fatal signal's handler writes what is
@@ -51,7 +50,7 @@ class TerminalSystem : public System {
   int ReadByte() override;
   void FlushKeyboard() override;
   // The screen shows before the pause, so the texts are read during it.
-  void KeyWait() override;
+  void Pause() override;
 
   // The end of a run: the collected output is written and a regular input
   // file's offset is put back.

@@ -15,11 +15,9 @@ void BrowserSystem::Write(std::string_view bytes) {
   if (!bytes.empty()) korv_page_output(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-void BrowserSystem::KeyWait() {
+void BrowserSystem::Pause() {
   presenter_.Present();
   emscripten_sleep(kPauseMs);
-  FlushKeyboard();
-  presenter_.ReadKey();
 }
 
 }  // namespace korv::web

@@ -1,6 +1,5 @@
 // The operating system of the browser page: both standard streams are the
-// console (the page's terminal), standard output carries only the bell, and
-// the keyboard's flush and key wait are the presenter's.
+// console (the page's terminal), and standard output carries only the bell.
 #pragma once
 
 #include "console/terminal/presenter.hpp"
@@ -16,9 +15,10 @@ class BrowserSystem : public System {
   void Write(std::string_view bytes) override;
   // Standard input is the keyboard, so nothing reads it as a stream.
   int ReadByte() override { return kEndOfInput; }
-  void FlushKeyboard() override { presenter_.DiscardKeys(); }
+  // Standard input is never redirected: the keys are the presenter's.
+  void FlushKeyboard() override {}
   // The screen shows before the pause, so the texts are read during it.
-  void KeyWait() override;
+  void Pause() override;
 
  private:
   terminal::TerminalPresenter& presenter_;
