@@ -1,6 +1,7 @@
 # The browser edition. Built with Emscripten (the wasm preset), it is the
 # static folder web/ of the build directory: the page, korv.js and korv.wasm,
-# the terminal component with its style, and the font. In the other builds it
+# the terminal component, the font, the icons, the app manifest and the
+# service worker, each text file beside its .gz and .br. In the other builds it
 # is the test of that page in a headless browser, which builds the folder
 # itself and is skipped where Emscripten or Chromium is missing.
 
@@ -25,11 +26,11 @@ set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH
 # read of the keyboard gives the page its event loop back until a key comes.
 set(korv_web_library ${CMAKE_SOURCE_DIR}/src/platform/web/korv_library.js)
 file(GLOB korv_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
-add_executable(korv_web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${korv_web_sources})
-target_link_libraries(korv_web PRIVATE korv_run korv_terminal)
-set_target_properties(korv_web PROPERTIES OUTPUT_NAME korv SUFFIX .js
+add_executable(korv_web_module ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${korv_web_sources})
+target_link_libraries(korv_web_module PRIVATE korv_run korv_terminal)
+set_target_properties(korv_web_module PROPERTIES OUTPUT_NAME korv SUFFIX .js
                                           RUNTIME_OUTPUT_DIRECTORY ${KORV_WEB_DIR})
-target_link_options(korv_web PRIVATE
+target_link_options(korv_web_module PRIVATE
   -fexceptions
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['korv_page_receive']"
@@ -40,7 +41,7 @@ target_link_options(korv_web PRIVATE
   -sEXPORTED_FUNCTIONS=_korv_run
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${korv_web_library})
-set_property(TARGET korv_web APPEND PROPERTY LINK_DEPENDS ${korv_web_library})
+set_property(TARGET korv_web_module APPEND PROPERTY LINK_DEPENDS ${korv_web_library})
 
 # The JavaScript parts, as the committed lock file has them.
 find_program(KORV_NPM npm)
@@ -58,7 +59,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E touch ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css
   WORKING_DIRECTORY ${korv_npm_dir}
   DEPENDS ${CMAKE_SOURCE_DIR}/web/package.json ${CMAKE_SOURCE_DIR}/web/package-lock.json
-  COMMENT "npm ci: the terminal component and the test driver")
+  COMMENT "npm ci: the terminal component")
 
 # The font: DejaVu Sans Mono with only the glyphs of the PC character set.
 set(korv_font_source /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
@@ -77,17 +78,27 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_font.py ${CMAKE_SOURCE_DIR}/src/console/terminal/cp437.cpp
   COMMENT "The page's font")
 
-# The page itself.
-set(korv_web_files ${KORV_WEB_DIR}/korv-mono.woff2 ${KORV_WEB_DIR}/xterm.js ${KORV_WEB_DIR}/xterm.css)
-foreach(file index.html page.js page.css)
-  add_custom_command(OUTPUT ${KORV_WEB_DIR}/${file}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${KORV_WEB_DIR}/${file}
-                     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
-  list(APPEND korv_web_files ${KORV_WEB_DIR}/${file})
-endforeach()
-add_custom_command(OUTPUT ${KORV_WEB_DIR}/xterm.js ${KORV_WEB_DIR}/xterm.css
-                   COMMAND ${CMAKE_COMMAND} -E copy ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css
-                           ${KORV_WEB_DIR}
-                   DEPENDS ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css)
-add_custom_target(korv_web_page ALL DEPENDS ${korv_web_files})
-add_dependencies(korv_web korv_web_page)
+set(korv_icons icon-192.png icon-512.png icon-maskable-512.png favicon.ico)
+list(TRANSFORM korv_icons PREPEND ${KORV_WEB_DIR}/)
+add_custom_command(
+  OUTPUT ${korv_icons}
+  COMMAND ${KORV_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_icons.py ${KORV_WEB_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_icons.py
+  COMMENT "The page's icons")
+
+# The folder put together once korv.js and korv.wasm are linked: the page's
+# scripts in one file, its styles in the page, the service worker with the
+# build's version, and the compressed forms of each file. korv_web, the
+# target the wasm preset builds, is the whole folder.
+file(GLOB korv_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.css
+                                              ${CMAKE_SOURCE_DIR}/web/*.html
+                                              ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+add_custom_command(
+  OUTPUT ${KORV_WEB_DIR}/index.html ${KORV_WEB_DIR}/sw.js ${KORV_WEB_DIR}/page.js
+  COMMAND ${KORV_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_pack.py ${CMAKE_SOURCE_DIR}/web
+          ${korv_xterm} ${KORV_WEB_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_pack.py ${korv_page_sources} korv_web_module
+          $<TARGET_FILE:korv_web_module> ${KORV_WEB_DIR}/korv-mono.woff2 ${korv_icons}
+          ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css
+  COMMENT "The page's folder")
+add_custom_target(korv_web ALL DEPENDS ${KORV_WEB_DIR}/index.html)

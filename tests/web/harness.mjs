@@ -1,57 +1,81 @@
-// What the page tests and the page benchmark share: the static folder served
-// by python3's http.server, headless Chromium driven by playwright-core, and
-// a reader of the screenshots' pixels.
-import { spawn } from 'node:child_process';
+// What the page tests and the page benchmarks share: the static folder served
+// as a server of precompressed files serves it, headless Chromium (Debian's
+// chromium) and Firefox (Debian's firefox-esr, over WebDriver BiDi) driven by
+// puppeteer-core, and a reader of the screenshots' pixels.
 import { createRequire } from 'node:module';
-import { once } from 'node:events';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+import { startServer, stopServer } from './static_server.mjs';
+
 const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 export const webDir = process.env.KORV_WEB_DIR || path.join(source, 'build-wasm/web');
-const nodeModules = process.env.KORV_NODE_MODULES || path.join(source, 'build-wasm/npm/node_modules');
-const { chromium } = createRequire(path.join(nodeModules, 'index.js'))('playwright-core');
+export const testModules = process.env.KORV_TEST_NODE_MODULES ||
+  path.join(source, 'build-wasm/test-npm/node_modules');
+export const requireTestModule = createRequire(path.join(testModules, 'index.js'));
+const puppeteer = requireTestModule('puppeteer-core');
 
-// Serves the folder on a free port of the loopback address; resolves to the
-// server's process and its address.
+export const browsers = {
+  chromium: process.env.CHROMIUM || '/usr/bin/chromium',
+  firefox: process.env.FIREFOX || '/usr/bin/firefox-esr',
+};
+
 export async function serve(dir = webDir) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                                   '--directory', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
-  // However this process ends, the server ends with it.
-  process.on('exit', () => server.kill('SIGTERM'));
-  let seen = '';
-  for await (const chunk of server.stdout) {
-    seen += chunk;
-    const port = /port (\d+)/.exec(seen);
-    if (port) return { server, base: `http://127.0.0.1:${port[1]}/` };
+  return startServer(dir);
+}
+export { startServer, stopServer };
+
+// kind: 'chromium' or 'firefox'. A page may sound without a tap unless
+// gestureForAudio is set; args are more command-line switches for Chromium.
+export function launch(kind = 'chromium', { gestureForAudio = false, args = [], prefs = {} } = {}) {
+  if (kind === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: browsers.firefox,
+      headless: true,
+      extraPrefsFirefox: {
+        'media.autoplay.default': gestureForAudio ? 1 : 0,
+        'media.autoplay.blocking_policy': 0,
+        ...prefs,
+      },
+    });
   }
-  throw new Error('the file server did not start');
-}
-
-export async function stop(server) {
-  if (server.exitCode !== null) return;
-  server.kill('SIGTERM');
-  await once(server, 'exit');
-}
-
-export function launch() {
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--autoplay-policy=no-user-gesture-required'],
+  return puppeteer.launch({
+    executablePath: browsers.chromium,
+    headless: true,
+    // Root has no sandbox of its own here.
+    args: ['--no-sandbox', '--hide-scrollbars',
+           ...(gestureForAudio ? [] : ['--autoplay-policy=no-user-gesture-required']), ...args],
   });
 }
 
-// A new page on the served folder, its run started: resolves once korv asks
-// for the number of piles. requests collects every URL the page asks for.
-export async function openPage(browser, base, requests = [], viewport = { width: 1100, height: 760 }) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 1 });
+// A page in a context of its own (nothing cached, no service worker), with
+// pageErrors collecting the errors thrown in it.
+export async function newPage(browser, viewport = { width: 1100, height: 760 }) {
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  page.on('request', (request) => requests.push(request.url()));
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error));
+  await page.setViewport({ deviceScaleFactor: 1, ...viewport });
+  page.pageErrors = [];
+  page.on('pageerror', (error) => page.pageErrors.push(error));
+  return page;
+}
+
+export async function closePage(page) {
+  await page.browserContext().close();
+}
+
+// A new page on the served folder, its run started: resolves once korv asks
+// for the number of piles.
+export async function openPage(browser, base, viewport) {
+  const page = await newPage(browser, viewport);
   await page.goto(base);
   await waitForScreen(page, (screen) => screen.includes('Piles: ?'));
   return page;
+}
+
+// Waits until the function, run in the page, gives a true value.
+export async function waitFor(page, test, arg, timeout = 15000) {
+  await page.waitForFunction(test, { timeout, polling: 20 }, arg);
 }
 
 // The screen as its text rows (trailing blanks cut), as the page gives it to
@@ -62,7 +86,7 @@ export async function screenRows(page) {
 }
 
 // Waits until the screen's text passes the test; fails with the last screen.
-export async function waitForScreen(page, test, timeout = 10000) {
+export async function waitForScreen(page, test, timeout = 15000) {
   const deadline = Date.now() + timeout;
   let text = '';
   for (;;) {
@@ -70,18 +94,25 @@ export async function waitForScreen(page, test, timeout = 10000) {
     if (text !== null && text !== undefined && test(text)) return text;
     if (Date.now() > deadline) throw new Error(`the screen did not come; it shows:\n${text}`);
     await page.waitForFunction((old) => window.korvPage && window.korvPage.screen() !== old,
-                               text, { timeout: Math.max(1, deadline - Date.now()) }).catch(() => {});
+                               { timeout: Math.max(1, deadline - Date.now()), polling: 20 }, text)
+      .catch(() => {});
   }
 }
 
 // Waits until korv waits for a key with none held (what it was sent is read).
 export async function waitUntilIdle(page) {
-  await page.waitForFunction(() => window.korvPage.waitingForKeys || window.korvPage.ended,
-                             null, { timeout: 10000 });
+  await waitFor(page, () => window.korvPage.waitingForKeys || window.korvPage.ended);
 }
 
+// Presses keys, each a name or modifiers and a name joined by "+" ("Control+t").
 export async function press(page, ...keys) {
-  for (const key of keys) await page.keyboard.press(key);
+  for (const key of keys) {
+    const parts = key === '+' ? ['+'] : key.split('+');
+    const name = parts.pop();
+    for (const modifier of parts) await page.keyboard.down(modifier);
+    await page.keyboard.press(name);
+    for (const modifier of parts.reverse()) await page.keyboard.up(modifier);
+  }
 }
 
 // Types an answer and Enter.
@@ -90,8 +121,21 @@ export async function answer(page, text) {
   await page.keyboard.press('Enter');
 }
 
+// The id of the focused element, or its class when it has none.
+export function focused(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    return element ? element.id || element.className : null;
+  });
+}
+
+export function inTerminal(page) {
+  return page.evaluate(() => document.activeElement.closest('#terminal') !== null);
+}
+
 // ---- Screenshots: an RGB(A) PNG of 8-bit channels as its pixels.
 export function decodePng(png) {
+  png = Buffer.from(png);
   let offset = 8;
   let width = 0;
   let height = 0;
@@ -149,11 +193,24 @@ export function colourCounts(image) {
   return counts;
 }
 
+// The box of an element in CSS pixels of the viewport.
+export async function boxOf(page, selector) {
+  return page.evaluate((wanted) => {
+    const rect = document.querySelector(wanted).getBoundingClientRect();
+    return { x: rect.x, y: rect.y, width: rect.width, height: rect.height };
+  }, selector);
+}
+
 // The screenshot of rows first to last (1-based) of the terminal, whole width.
 export async function shootRows(page, first, last) {
-  const box = await page.locator('#terminal .xterm-screen').boundingBox();
+  const box = await boxOf(page, '#terminal .xterm-screen');
   const rowHeight = box.height / 25;
   const clip = { x: box.x, y: box.y + (first - 1) * rowHeight, width: box.width,
                  height: (last - first + 1) * rowHeight };
   return decodePng(await page.screenshot({ clip }));
+}
+
+// Two animation frames: what was drawn is on the screen.
+export function settle(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }

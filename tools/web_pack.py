@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""Puts the browser page's folder together, after korv.js, korv.wasm, the font
+and the icons are in it:
+
+- page.js: the page's scripts, in the order they build on each other;
+- xterm.js: the terminal component, without its source map reference;
+- index.html: the page with both style sheets in it and the sizes of the
+  downloads the page counts;
+- manifest.webmanifest, and sw.js with the build's version (a digest of
+  every other file) and the list of the files it keeps offline;
+- FILE.gz and FILE.br beside each file that compression makes smaller, for a
+  server that sends what is already compressed.
+
+Files of an earlier build that are no longer part of the page are removed.
+
+usage: web_pack.py WEB_SOURCE_DIR XTERM_PACKAGE_DIR OUT_DIR
+"""
+import gzip
+import hashlib
+import json
+import os
+import re
+import sys
+
+import brotli
+
+SCRIPTS = ("load.js", "fit.js", "screen_text.js", "key_input.js", "main.js")
+BUILT_BEFORE = ("korv.js", "korv.wasm", "korv-mono.woff2",
+                "icon-192.png", "icon-512.png", "icon-maskable-512.png", "favicon.ico")
+COUNTED_DOWNLOADS = ("xterm.js", "korv.js", "korv.wasm")
+
+
+def read(path, mode="r"):
+    with open(path, mode, **({} if "b" in mode else {"encoding": "utf-8"})) as file:
+        return file.read()
+
+
+def write(path, data):
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode, **({} if mode == "wb" else {"encoding": "utf-8", "newline": "\n"})) as file:
+        file.write(data)
+
+
+def page_html(source, out, xterm_css):
+    html = read(os.path.join(source, "index.html"))
+    styles = xterm_css + read(os.path.join(source, "page.css"))
+    sheets = re.compile(r'<!-- The build puts.*?-->\n<link rel="stylesheet" href="xterm.css">\n'
+                        r'<link rel="stylesheet" href="page.css">\n', re.S)
+    if not sheets.search(html):
+        sys.exit("web_pack.py: index.html has no style sheet links to replace")
+    html = sheets.sub(lambda _: "<style>\n" + styles + "</style>\n", html)
+    sizes = {name: os.path.getsize(os.path.join(out, name)) for name in COUNTED_DOWNLOADS}
+    marker = '<script type="application/json" id="part-sizes">{}</script>'
+    if marker not in html:
+        sys.exit("web_pack.py: index.html has no part sizes to write")
+    return html.replace(marker, marker.replace("{}", json.dumps(sizes, sort_keys=True)))
+
+
+def compressed_forms(path):
+    data = read(path, "rb")
+    forms = {".gz": gzip.compress(data, 9, mtime=0), ".br": brotli.compress(data, quality=11)}
+    return {suffix: body for suffix, body in forms.items() if len(body) < len(data) * 0.95}
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    source, xterm, out = sys.argv[1:]
+    for name in BUILT_BEFORE:
+        if not os.path.exists(os.path.join(out, name)):
+            sys.exit(f"web_pack.py: {name} is not built yet")
+
+    write(os.path.join(out, "page.js"),
+          "".join(read(os.path.join(source, name)) for name in SCRIPTS))
+    terminal = read(os.path.join(xterm, "lib", "xterm.js"))
+    write(os.path.join(out, "xterm.js"), re.sub(r"\n//# sourceMappingURL=\S+\s*$", "\n", terminal))
+    write(os.path.join(out, "manifest.webmanifest"),
+          read(os.path.join(source, "manifest.webmanifest")))
+    write(os.path.join(out, "index.html"),
+          page_html(source, out, read(os.path.join(xterm, "css", "xterm.css"))))
+
+    files = sorted(BUILT_BEFORE + ("page.js", "xterm.js", "manifest.webmanifest", "index.html"))
+    digest = hashlib.sha256()
+    for name in files:
+        digest.update(name.encode() + b"\0" + read(os.path.join(out, name), "rb"))
+    worker = read(os.path.join(source, "sw.js"))
+    worker = worker.replace("'@VERSION@'", repr(digest.hexdigest()[:16]))
+    worker = worker.replace("['@FILES@']", json.dumps(["./"] + files).replace('"', "'"))
+    write(os.path.join(out, "sw.js"), worker)
+    files.append("sw.js")
+
+    kept = set(files)
+    for name in files:
+        for suffix, body in compressed_forms(os.path.join(out, name)).items():
+            write(os.path.join(out, name + suffix), body)
+            kept.add(name + suffix)
+    for name in os.listdir(out):
+        if name not in kept:
+            os.remove(os.path.join(out, name))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,118 @@
+// The page's downloads: the terminal component, korv's module glue and korv
+// itself, counted as they come for the progress bar, each checked against
+// the size the build wrote into the page. Every way the loading can fail has
+// its own message, and says whether trying again can help.
+'use strict';
+
+const kParts = ['xterm.js', 'korv.js', 'korv.wasm'];
+
+class LoadFailure extends Error {
+  constructor(message, canRetry) {
+    super(message);
+    this.canRetry = canRetry;
+  }
+}
+
+function kilobytes(bytes) { return `${Math.round(bytes / 1000)} KB`; }
+
+// The part sizes in bytes, as served without compression.
+function partSizes() {
+  try {
+    return JSON.parse(document.getElementById('part-sizes').textContent);
+  } catch (error) {
+    return {};
+  }
+}
+
+function checkWebAssembly() {
+  if (typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function') return;
+  throw new LoadFailure('This browser runs no WebAssembly (it may be switched off in its ' +
+                        'settings or by a security policy), and korv is WebAssembly: it cannot ' +
+                        'run here.', false);
+}
+
+// One part's bytes; onBytes(count) for each piece that comes.
+async function downloadPart(name, expected, onBytes) {
+  let response;
+  try {
+    response = await fetch(name);
+  } catch (error) {
+    if (location.protocol === 'file:') {
+      throw new LoadFailure('This page was opened as a file, and the browser lets such a page ' +
+                            'load no other file. Serve its folder with a web server ' +
+                            '(python3 -m http.server in it) and open the page from there.', false);
+    }
+    throw new LoadFailure(`korv could not be downloaded: the connection to the server failed ` +
+                          `(${name}). Try again when the network is back.`, true);
+  }
+  if (!response.ok) {
+    throw new LoadFailure(`korv could not be downloaded: the server answered ${response.status} ` +
+                          `for ${name}.`, true);
+  }
+  const pieces = [];
+  let received = 0;
+  try {
+    const reader = response.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      pieces.push(value);
+      received += value.length;
+      onBytes(value.length);
+    }
+  } catch (error) {
+    throw new LoadFailure(`The download of korv was cut off: ${name} stopped after ` +
+                          `${kilobytes(received)} of ${kilobytes(expected)}.`, true);
+  }
+  if (expected && received !== expected) {
+    throw new LoadFailure(`The download of korv was cut off: ${name} came with ` +
+                          `${kilobytes(received)} of its ${kilobytes(expected)}.`, true);
+  }
+  const bytes = new Uint8Array(received);
+  let at = 0;
+  for (const piece of pieces) {
+    bytes.set(piece, at);
+    at += piece.length;
+  }
+  return bytes;
+}
+
+// Runs a downloaded script as the page's own.
+function runScript(name, bytes) {
+  return new Promise((done, fail) => {
+    const script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+    script.onload = () => { URL.revokeObjectURL(script.src); done(); };
+    script.onerror = () => fail(new LoadFailure(`The browser could not run ${name}.`, true));
+    document.head.appendChild(script);
+  });
+}
+
+// Downloads the parts side by side; onProgress(fraction) as the bytes come.
+// Resolves to korv's compiled module once the terminal component and the
+// module's glue run in the page.
+async function loadParts(onProgress) {
+  checkWebAssembly();
+  const sizes = partSizes();
+  const total = kParts.reduce((sum, name) => sum + (sizes[name] || 0), 0);
+  let received = 0;
+  const counted = (count) => {
+    received += count;
+    if (total) onProgress(Math.min(1, received / total));
+  };
+  const [terminalCode, glueCode, moduleBytes] =
+    await Promise.all(kParts.map((name) => downloadPart(name, sizes[name], counted)));
+  let compiled;
+  try {
+    compiled = await WebAssembly.compile(moduleBytes);
+  } catch (error) {
+    throw new LoadFailure('korv.wasm came damaged: the browser could not compile it.', true);
+  }
+  await runScript('xterm.js', terminalCode);
+  await runScript('korv.js', glueCode);
+  if (typeof Terminal !== 'function' || typeof createKorv !== 'function') {
+    throw new LoadFailure('The downloaded scripts did not start: the page and its files may ' +
+                          'come from two different builds.', true);
+  }
+  return compiled;
+}
