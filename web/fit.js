@@ -5,7 +5,9 @@
 'use strict';
 
 const kFontFamily = '"Korv Mono", monospace';
-const kLargestFont = 20;
+// The box's own width keeps a window's font at most about 20 pixels; full
+// screen may have more.
+const kLargestFont = 48;
 const kSmallestFont = 4;
 
 // The font's advance and line height, per pixel of font size.

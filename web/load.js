@@ -24,8 +24,13 @@ function partSizes() {
   }
 }
 
+// A browser can have the WebAssembly object and still refuse to compile
+// (a mode without a compiler): the smallest module tells.
 function checkWebAssembly() {
-  if (typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function') return;
+  try {
+    new WebAssembly.Module(Uint8Array.of(0, 0x61, 0x73, 0x6d, 1, 0, 0, 0));
+    return;
+  } catch (error) { /* no WebAssembly here */ }
   throw new LoadFailure('This browser runs no WebAssembly (it may be switched off in its ' +
                         'settings or by a security policy), and korv is WebAssembly: it cannot ' +
                         'run here.', false);

@@ -37,7 +37,10 @@
     keyDownAt: null,          // the last key pressed in the terminal
     renderedAt: null,         // the last drawing of the terminal
     waitingForKeys: false,
+    // korv waits for a key, and the terminal and the screen's text show all it drew.
+    get idle() { return this.waitingForKeys && pendingWrites === 0; },
     announcements: [],        // each text given to the live region
+    keyBarPresses: 0,
     updateReady: false,       // a new build waits for the next run
     output: '',
     error: null,
@@ -270,6 +273,7 @@
     button.addEventListener('pointerdown', (event) => { event.preventDefault(); });
     button.addEventListener('click', () => {
       const bytes = keyBarBytes(button.dataset.key, term.modes.applicationCursorKeysMode);
+      report.keyBarPresses += 1;
       if (bytes && !report.ended) typed(bytes);
       focusTerminal();
     });
@@ -354,7 +358,7 @@
         report.progressShown.push(percent);
       });
       await document.fonts.load(`16px ${kFontFamily}`);
-      term = makeTerminal(boxFontSize(terminalBox, kColumns, kRows) || kLargestFont);
+      term = makeTerminal(boxFontSize(terminalBox, kColumns, kRows) || 16);
       keepFitted(term, terminalBox, kColumns, kRows);
     } catch (failure) {
       showLoadFailure(failure);

@@ -99,9 +99,10 @@ export async function waitForScreen(page, test, timeout = 15000) {
   }
 }
 
-// Waits until korv waits for a key with none held (what it was sent is read).
+// Waits until korv waits for a key with none held (what it was sent is read)
+// and what it drew is on the terminal and in the screen's text.
 export async function waitUntilIdle(page) {
-  await waitFor(page, () => window.korvPage.waitingForKeys || window.korvPage.ended);
+  await waitFor(page, () => window.korvPage.idle || window.korvPage.ended);
 }
 
 // Presses keys, each a name or modifiers and a name joined by "+" ("Control+t").

@@ -27,13 +27,16 @@ function encodedForm(file, acceptEncoding) {
   return { encoding: null, path: file };
 }
 
-// faults: name -> a status number, or 'cut' (half of the body, then the
-// connection closed). requests: every path asked for, in order.
+// faults: name -> a status number, 'cut' (half of the body, then the
+// connection closed) or 'drop' (the connection closed before an answer).
+// requests: every path asked for, in order; sent: each file sent, with its
+// encoding and the bytes of its body.
 export async function startServer(dir, port = 0) {
   const server = {
     dir,
     faults: new Map(),
     requests: [],
+    sent: [],
     sockets: new Set(),
     base: null,
   };
@@ -42,6 +45,10 @@ export async function startServer(dir, port = 0) {
     server.requests.push(name);
     const file = path.join(server.dir, name);
     const fault = server.faults.get(name);
+    if (fault === 'drop') {
+      request.socket.destroy();
+      return;
+    }
     if (typeof fault === 'number') {
       response.writeHead(fault, { 'Content-Type': 'text/plain' });
       response.end(`${fault}\n`);
@@ -61,6 +68,7 @@ export async function startServer(dir, port = 0) {
     };
     if (form.encoding) headers['Content-Encoding'] = form.encoding;
     response.writeHead(200, headers);
+    server.sent.push({ name, encoding: form.encoding, bytes: body.length });
     if (fault === 'cut') {
       response.write(body.subarray(0, body.length >> 1), () => request.socket.destroy());
       return;
