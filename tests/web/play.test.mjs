@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  answer, closePage, colourCounts, inTerminal, launch, openPage, press, screenRows, serve,
+  answer, closePage, colourCounts, inTerminal, launch, newPage, openPage, press, screenRows, serve,
   settle, shootRows, stopServer, waitFor, waitForScreen, waitUntilIdle,
 } from './harness.mjs';
 
@@ -211,3 +211,25 @@ for (const kind of ['chromium', 'firefox']) {
     });
   });
 }
+
+describe('Firefox with WebAssembly switched off', () => {
+  test('the page says so and offers nothing that cannot work', async () => {
+    const browser = await launch('firefox', { prefs: { 'javascript.options.wasm': false } });
+    try {
+      const page = await newPage(browser);
+      await page.goto(server.base);
+      await waitFor(page, () => window.korvPage.loadFailure !== null);
+      const failure = await page.evaluate(() => ({
+        message: window.korvPage.loadFailure,
+        retry: !document.getElementById('retry').hidden,
+        restart: getComputedStyle(document.getElementById('restart')).visibility,
+      }));
+      assert.match(failure.message, /This browser runs no WebAssembly/);
+      assert.equal(failure.retry, false);
+      assert.equal(failure.restart, 'hidden');
+      await closePage(page);
+    } finally {
+      await browser.close();
+    }
+  });
+});
