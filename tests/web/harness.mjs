@@ -105,6 +105,27 @@ export async function waitUntilIdle(page) {
   await waitFor(page, () => window.korvPage.idle || window.korvPage.ended);
 }
 
+// Waits for a failed load; what the page then shows and offers.
+export async function loadFailure(page) {
+  await waitFor(page, () => window.korvPage.loadFailure !== null);
+  return page.evaluate(() => ({
+    message: window.korvPage.loadFailure,
+    shown: document.getElementById('loading-text').textContent,
+    retry: !document.getElementById('retry').hidden,
+    restart: getComputedStyle(document.getElementById('restart')).visibility,
+    keysDisabled: [...document.querySelectorAll('[data-key]')].every((button) => button.disabled),
+  }));
+}
+
+// Ends the run the quickest way: Ctrl-C, then a key for the key wait.
+export async function endRun(page, key = 'x') {
+  await press(page, 'Control+c');
+  await waitForScreen(page, (s) => s.includes('Hit any key to return to system'));
+  await waitUntilIdle(page);
+  await press(page, key);
+  await waitFor(page, () => window.korvPage.ended);
+}
+
 // Presses keys, each a name or modifiers and a name joined by "+" ("Control+t").
 export async function press(page, ...keys) {
   for (const key of keys) {

@@ -13,7 +13,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  answer, boxOf, closePage, decodePng, focused, inTerminal, launch, newPage, openPage, press,
+  answer, boxOf, closePage, decodePng, endRun, focused, inTerminal, launch, loadFailure, newPage,
+  openPage, press,
   requireTestModule, screenRows, serve, settle, startServer, stopServer, waitFor, waitForScreen,
   waitUntilIdle, webDir,
 } from './harness.mjs';
@@ -53,16 +54,6 @@ async function keyBar(page, key) {
   await waitFor(page, (n) => window.korvPage.keyBarPresses > n, presses);
 }
 
-async function loadFailure(page) {
-  await waitFor(page, () => window.korvPage.loadFailure !== null);
-  return page.evaluate(() => ({
-    message: window.korvPage.loadFailure,
-    shown: document.getElementById('loading-text').textContent,
-    retry: !document.getElementById('retry').hidden,
-    restart: getComputedStyle(document.getElementById('restart')).visibility,
-    keysDisabled: [...document.querySelectorAll('[data-key]')].every((button) => button.disabled),
-  }));
-}
 
 describe('the static folder', () => {
   test('holds the page and its parts, each text file beside its .gz and .br', () => {
@@ -202,11 +193,7 @@ describe('any width', () => {
       });
       await page.goto(server.base);
       await waitForScreen(page, (s) => s.includes('Piles: ?'));
-      await press(page, 'Control+c');
-      await waitForScreen(page, (s) => s.includes('Hit any key'));
-      await waitUntilIdle(page);
-      await press(page, 'Enter');
-      await waitFor(page, () => window.korvPage.ended);
+      await endRun(page, 'Enter');
       await settle(page);
       const shift = await page.evaluate(() => window.layoutShift);
       assert.ok(shift <= 0.01, `layout shift ${shift} at ${viewport.width} px`);
@@ -327,21 +314,6 @@ describe('loading', () => {
     });
   }
 
-  test('without WebAssembly the page says so, and offers nothing that cannot work', async () => {
-    const noWasm = await launch('chromium', { args: ['--js-flags=--jitless'] });
-    try {
-      const page = await newPage(noWasm);
-      await page.goto(server.base);
-      const failure = await loadFailure(page);
-      assert.match(failure.message, /This browser runs no WebAssembly/);
-      assert.equal(failure.retry, false);
-      assert.equal(failure.restart, 'hidden');
-      await closePage(page);
-    } finally {
-      await noWasm.close();
-    }
-  });
-
   test('opened as a file, the page says how to serve it', async () => {
     const page = await newPage(browser);
     await page.goto(`file://${path.join(webDir, 'index.html')}`);
@@ -389,11 +361,7 @@ describe('keyboard and screen readers', () => {
 
   test('after the end: the run\'s controls are disabled, the cursor stops, the terminal takes no focus', async () => {
     const page = await openPage(browser, server.base);
-    await press(page, 'Control+c');
-    await waitForScreen(page, (s) => s.includes('Hit any key'));
-    await waitUntilIdle(page);
-    await press(page, 'x');
-    await waitFor(page, () => window.korvPage.ended);
+    await endRun(page);
     await settle(page);
     const state = await page.evaluate(() => {
       document.querySelector('#terminal textarea').focus();
@@ -464,11 +432,7 @@ describe('keyboard and screen readers', () => {
   test('axe-core finds no WCAG A or AA violation: running, phone, ended, failed to load', async () => {
     const running = await openPage(browser, server.base);
     assert.deepEqual(await axeViolations(running), []);
-    await press(running, 'Control+c');
-    await waitForScreen(running, (s) => s.includes('Hit any key'));
-    await waitUntilIdle(running);
-    await press(running, 'x');
-    await waitFor(running, () => window.korvPage.ended);
+    await endRun(running);
     assert.deepEqual(await axeViolations(running), [], 'ended');
     await closePage(running);
 
@@ -586,11 +550,7 @@ describe('installed and offline', () => {
       await waitForScreen(page, (s) => s === 'Piles: ?');
       assert.equal(await page.$eval('h1', (e) => e.textContent), 'korv', 'the old build still runs');
       await waitFor(page, () => window.korvPage.updateReady);
-      await press(page, 'Control+c');
-      await waitForScreen(page, (s) => s.includes('Hit any key'));
-      await waitUntilIdle(page);
-      await press(page, 'x');
-      await waitFor(page, () => window.korvPage.ended);
+      await endRun(page);
       assert.match(await page.$eval('#status', (e) => e.textContent), /new version/);
       await Promise.all([page.waitForNavigation(), page.click('#restart')]);
       await waitForScreen(page, (s) => s === 'Piles: ?');

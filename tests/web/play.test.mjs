@@ -1,12 +1,13 @@
 // Playing korv in the page, in headless Chromium and in Firefox alike: the
 // turns, the line editor's keys, the cursor, the beep, Ctrl-C with its key
-// wait, and the colours read from the screenshots' pixels.
+// wait, and the colours read from the screenshots' pixels; and the page of a
+// browser without WebAssembly.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  answer, closePage, colourCounts, inTerminal, launch, newPage, openPage, press, screenRows, serve,
-  settle, shootRows, stopServer, waitFor, waitForScreen, waitUntilIdle,
+  answer, closePage, colourCounts, inTerminal, launch, loadFailure, newPage, openPage, press,
+  screenRows, serve, settle, shootRows, stopServer, waitFor, waitForScreen, waitUntilIdle,
 } from './harness.mjs';
 
 let server;
@@ -212,24 +213,25 @@ for (const kind of ['chromium', 'firefox']) {
   });
 }
 
-describe('Firefox with WebAssembly switched off', () => {
-  test('the page says so and offers nothing that cannot work', async () => {
-    const browser = await launch('firefox', { prefs: { 'javascript.options.wasm': false } });
+// Each browser with WebAssembly switched off: a mode without a compiler, a setting.
+const kNoWebAssembly = [
+  ['chromium', { args: ['--js-flags=--jitless'] }],
+  ['firefox', { prefs: { 'javascript.options.wasm': false } }],
+];
+for (const [kind, settings] of kNoWebAssembly) {
+  test(`${kind} without WebAssembly: the page says so and offers nothing that cannot work`, async () => {
+    const browser = await launch(kind, settings);
     try {
       const page = await newPage(browser);
       await page.goto(server.base);
-      await waitFor(page, () => window.korvPage.loadFailure !== null);
-      const failure = await page.evaluate(() => ({
-        message: window.korvPage.loadFailure,
-        retry: !document.getElementById('retry').hidden,
-        restart: getComputedStyle(document.getElementById('restart')).visibility,
-      }));
+      const failure = await loadFailure(page);
       assert.match(failure.message, /This browser runs no WebAssembly/);
       assert.equal(failure.retry, false);
       assert.equal(failure.restart, 'hidden');
+      assert.equal(failure.keysDisabled, true);
       await closePage(page);
     } finally {
       await browser.close();
     }
   });
-});
+}
