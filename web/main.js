@@ -309,6 +309,7 @@
       return true;
     },
     found() {
+      if (this.ready) return;
       this.ready = true;
       report.updateReady = true;
       if (report.ended) statusLine.textContent += ' The new version of korv starts then.';
