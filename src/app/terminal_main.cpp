@@ -5,6 +5,7 @@
 // talked to as a teletype: plain lines out, answers read in its line mode.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: korv [--help | --version]\n"
+    "Usage: korv [-h | --help | --version]\n"
     "\n"
     "korv advises on the take-away game with piles of matches: type the number\n"
     "of piles and the matches in each, and it shows every winning move, or its\n"
@@ -44,14 +45,55 @@ constexpr std::string_view kUsage =
     "\n"
     "The manual: man 6 korv\n";
 
-int Usage() {
-  std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+constexpr std::string_view kVersion = "korv " KORV_VERSION "\n";
+
+// The text on standard output: status 0, or 1 with a line on standard error
+// when it could not be written.
+int Answer(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "korv: write error: %s\n", std::strerror(errno));
+  return 1;
 }
 
-int Version() {
-  std::fputs("korv " KORV_VERSION "\n", stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+// What the command line asks for, as GNU programs read theirs: options come
+// anywhere before "--", and a long one may be cut short while it stays clear.
+// The first of --help (or -h) and --version answers at once, and so does the
+// first unknown option, with an error; a word that is no option is an error
+// once the options are all read.
+struct CommandLine {
+  std::string_view answer;      // the text to write, or empty
+  const char* wrong = nullptr;  // the argument that is wrong, or none
+};
+
+// Whether the argument is the long option or a clear start of it.
+bool IsLongOption(std::string_view argument, std::string_view option) {
+  return argument.size() > 2 && argument.starts_with("--") && option.starts_with(argument);
+}
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  CommandLine line;
+  const char* word = nullptr;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+      if (word == nullptr) word = argv[i];
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "-h" || IsLongOption(argument, "--help")) {
+      line.answer = kUsage;
+      return line;
+    } else if (IsLongOption(argument, "--version")) {
+      line.answer = kVersion;
+      return line;
+    } else {
+      line.wrong = argv[i];
+      return line;
+    }
+  }
+  line.wrong = word;
+  return line;
 }
 
 // A terminal without cursor movement: there is no screen to draw on.
@@ -65,12 +107,13 @@ bool TeletypeTerminal() {
 int main(int argc, char** argv) {
   using namespace korv;
   if (argc > 1) {
-    const std::string_view argument = argv[1];
-    if (argc == 2 && argument == "--help") return Usage();
-    if (argc == 2 && argument == "--version") return Version();
-    std::fprintf(stderr, "korv: unknown argument '%s'; korv --help tells what korv takes\n",
-                 argv[1]);
-    return 2;
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (line.wrong != nullptr) {
+      std::fprintf(stderr, "korv: unknown argument '%s'; korv --help tells what korv takes\n",
+                   line.wrong);
+      return 2;
+    }
+    if (!line.answer.empty()) return Answer(line.answer);
   }
 
   const bool inputIsTerminal = posix::IsTerminal(STDIN_FILENO);

@@ -381,7 +381,7 @@ struct CommandLine {
   std::vector<std::string> arguments;
   int status;
   const char* output;  // a part of standard output; nullptr: nothing at all
-  bool error;          // a line on standard error
+  const char* wrong;   // the argument the line on standard error names; nullptr: no line
 };
 
 void PrintTo(const CommandLine& line, std::ostream* out) { *out << line.name; }
@@ -409,7 +409,9 @@ TEST_P(Arguments, AreAnsweredWithoutARun) {
   } else {
     EXPECT_EQ(output, "");
   }
-  if (line.error) {
+  if (line.wrong) {
+    EXPECT_TRUE(error.starts_with("korv: unknown argument '" + std::string(line.wrong) + "'"))
+        << error;
     EXPECT_NE(error.find("--help"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
   } else {
@@ -417,15 +419,33 @@ TEST_P(Arguments, AreAnsweredWithoutARun) {
   }
 }
 
+// As GNU programs take them: options anywhere before "--", the first of
+// --help and --version answers at once, and an unknown option at once gets
+// the line that names it; a word that is no option is named once the
+// options are all read. Long options may be shortened while they stay clear.
+constexpr const char* kUsage = "Usage: korv";
+constexpr const char* kVersion = "korv 1.";
 INSTANTIATE_TEST_SUITE_P(
     Lines, Arguments,
-    ::testing::Values(CommandLine{"help", {"--help"}, 0, "man 6 korv", false},
-                      CommandLine{"help_names_the_keys", {"--help"}, 0, "Ctrl-C", false},
-                      CommandLine{"version", {"--version"}, 0, "korv 1.", false},
-                      CommandLine{"unknown_option", {"-x"}, 2, nullptr, true},
-                      CommandLine{"a_file_name", {"answers.txt"}, 2, nullptr, true},
-                      CommandLine{"help_and_more", {"--help", "x"}, 2, nullptr, true},
-                      CommandLine{"a_near_miss", {"--helpx"}, 2, nullptr, true}),
+    ::testing::Values(CommandLine{"help", {"--help"}, 0, "man 6 korv", nullptr},
+                      CommandLine{"help_names_the_keys", {"--help"}, 0, "Ctrl-C", nullptr},
+                      CommandLine{"short_help", {"-h"}, 0, kUsage, nullptr},
+                      CommandLine{"shortened_help", {"--he"}, 0, kUsage, nullptr},
+                      CommandLine{"version", {"--version"}, 0, kVersion, nullptr},
+                      CommandLine{"shortened_version", {"--v"}, 0, kVersion, nullptr},
+                      CommandLine{"help_then_more", {"--help", "extra"}, 0, kUsage, nullptr},
+                      CommandLine{"more_then_help", {"extra", "--help"}, 0, kUsage, nullptr},
+                      CommandLine{"version_then_help", {"--version", "--help"}, 0, kVersion, nullptr},
+                      CommandLine{"help_then_version", {"-h", "--version"}, 0, kUsage, nullptr},
+                      CommandLine{"unknown_option", {"-x"}, 2, nullptr, "-x"},
+                      CommandLine{"unknown_then_help", {"--bogus", "--help"}, 2, nullptr, "--bogus"},
+                      CommandLine{"a_file_name", {"answers.txt"}, 2, nullptr, "answers.txt"},
+                      CommandLine{"two_words", {"one", "two"}, 2, nullptr, "one"},
+                      CommandLine{"a_near_miss", {"--helpx"}, 2, nullptr, "--helpx"},
+                      CommandLine{"help_with_a_value", {"--help=all"}, 2, nullptr, "--help=all"},
+                      CommandLine{"help_after_the_end_of_options", {"--", "--help"}, 2, nullptr,
+                                  "--help"},
+                      CommandLine{"a_lone_dash", {"-"}, 2, nullptr, "-"}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
 }  // namespace
