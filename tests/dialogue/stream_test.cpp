@@ -3,17 +3,22 @@
 // end as a filter's when the reader has gone, input that is slow to come.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -30,15 +35,24 @@ int WaitForEnd(pid_t child, int seconds = 20) {
   return testing::WaitForChild(child, &status, 0, seconds) == child ? status : -1;
 }
 
-// Runs korv with these descriptors as standard input, output and error;
+constexpr int kClosed = -1;
+constexpr int kKeep = -2;
+
+// Runs korv with these descriptors as standard input, output and error
+// (kClosed: that stream closed; kKeep: the test's own);
 // prepare runs in the child before the program starts.
 pid_t StartKorv(int in, int out, int err, const std::vector<std::string>& arguments = {},
                 const std::function<void()>& prepare = {}) {
   const pid_t child = fork();
   if (child == 0) {
-    dup2(in, 0);
-    dup2(out, 1);
-    if (err >= 0) dup2(err, 2);
+    const int streams[3] = {in, out, err};
+    for (int fd = 0; fd <= 2; ++fd) {
+      if (streams[fd] >= 0) {
+        dup2(streams[fd], fd);
+      } else if (streams[fd] == kClosed) {
+        close(fd);
+      }
+    }
     for (int fd = 3; fd < 64; ++fd) close(fd);
     std::signal(SIGPIPE, SIG_DFL);
     if (prepare) prepare();
@@ -114,7 +128,7 @@ struct Outcome {
 Outcome FromFile(const std::string& input) {
   InputFile file(input);
   Pipe out;
-  const pid_t child = StartKorv(file.fd, out.write, -1);
+  const pid_t child = StartKorv(file.fd, out.write, kKeep);
   out.CloseWrite();
   Outcome run;
   run.output = ReadAll(out.read);
@@ -122,11 +136,14 @@ Outcome FromFile(const std::string& input) {
   return run;
 }
 
+// The report of fault 62 with its location, up to the location (XXXX:XXXX and a line end follow).
+constexpr std::string_view kEndOfInputReport = "\r\nInput past end of file in module KORV     at address ";
+
 // The input through a pipe, written at once or one byte per write.
 Outcome FromPipe(const std::string& input, bool byteByByte) {
   Pipe in;
   Pipe out;
-  const pid_t child = StartKorv(in.read, out.write, -1);
+  const pid_t child = StartKorv(in.read, out.write, kKeep);
   in.CloseRead();
   out.CloseWrite();
   std::thread feeder([&in, &input, byteByByte] {
@@ -188,7 +205,7 @@ TEST_F(Streams, AnOutputPipeLeftInNonBlockingModeIsWaitedFor) {
   InputFile file(input);
   Pipe out;
   fcntl(out.write, F_SETFL, fcntl(out.write, F_GETFL) | O_NONBLOCK);
-  const pid_t child = StartKorv(file.fd, out.write, -1);
+  const pid_t child = StartKorv(file.fd, out.write, kKeep);
   out.CloseWrite();
   // The output is read only once the program waits for room in the pipe (or
   // has ended, having lost what did not fit).
@@ -220,7 +237,7 @@ TEST_P(FileRest, TheOffsetIsLeftJustAfterTheLastByteUsed) {
   const Rest& rest = GetParam();
   InputFile file(rest.used + rest.rest);
   const int devNull = open("/dev/null", O_WRONLY);
-  const int status = WaitForEnd(StartKorv(file.fd, devNull, -1));
+  const int status = WaitForEnd(StartKorv(file.fd, devNull, kKeep));
   close(devNull);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -240,7 +257,7 @@ TEST_F(Streams, APipeKeepsTheBytesNotUsedForTheNextReader) {
   WriteAll(in.write, "3\r3\r4\r5\r1\rREST\r");
   in.CloseWrite();
   const int devNull = open("/dev/null", O_WRONLY);
-  const int status = WaitForEnd(StartKorv(in.read, devNull, -1));
+  const int status = WaitForEnd(StartKorv(in.read, devNull, kKeep));
   close(devNull);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -252,10 +269,13 @@ TEST_F(Streams, AFatalSignalWritesWhatWasCollectedOnceAndPutsTheFileOffsetBack) 
   const std::string whole = FromFile(input).output;
   InputFile file(input);
   Pipe out;
-  const pid_t child = StartKorv(file.fd, out.write, -1);
+  const pid_t child = StartKorv(file.fd, out.write, kKeep);
   out.CloseWrite();
-  // Nobody reads the output: the program blocks once the pipe is full.
-  const bool blocked = testing::WaitUntil([&] { return WaitingIn(child) == SYS_write; });
+  // Nobody reads the output: the program waits for room once the pipe is full.
+  const bool blocked = testing::WaitUntil([&] {
+    const long call = WaitingIn(child);
+    return call == SYS_poll || call == SYS_write;
+  });
   ASSERT_TRUE(blocked) << "the program waits for its reader";
   kill(child, SIGTERM);
   const std::string output = ReadAll(out.read);
@@ -272,38 +292,186 @@ TEST_F(Streams, AFatalSignalWritesWhatWasCollectedOnceAndPutsTheFileOffsetBack) 
   EXPECT_EQ(input[static_cast<std::size_t>(offset - 1)], '\r') << "just after the last answer used";
 }
 
-TEST_F(Streams, WhenTheReaderHasGoneTheProgramEndsAsSigpipeWould) {
-  for (const bool ignoredAtStart : {false, true}) {
-    SCOPED_TRACE(ignoredAtStart ? "SIGPIPE ignored at start" : "SIGPIPE at its default");
-    Pipe in;
+// The output of a run on input, up to where it asks for the byte after the
+// input's end: without the report of the end of input.
+std::string OutputBeforeTheEnd(const std::string& input) {
+  std::string output = FromFile(input).output;
+  const std::size_t report = output.rfind(kEndOfInputReport);
+  if (report != std::string::npos && output.size() == report + kEndOfInputReport.size() + 11) {
+    output.resize(report);
+  }
+  return output;
+}
+
+// A scratch file for the output, empty.
+struct OutputFile {
+  OutputFile() {
+    char name[] = "/tmp/korv-stream-XXXXXX";
+    fd = mkstemp(name);
+    unlink(name);
+  }
+  ~OutputFile() { close(fd); }
+  std::size_t Size() const {
+    struct stat status{};
+    return fstat(fd, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+  }
+  std::string Contents() const {
+    std::string bytes(Size(), '\0');
+    const ssize_t n = pread(fd, bytes.data(), bytes.size(), 0);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+  }
+  int fd = -1;
+};
+
+std::string Tail(const std::string& bytes) { return bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 60)); }
+
+bool Ended(pid_t child) {
+  siginfo_t ended{};
+  return waitid(P_PID, static_cast<id_t>(child), &ended, WNOWAIT | WEXITED | WNOHANG) == 0 &&
+         ended.si_pid == child;
+}
+
+// Waits, without sleeping, until the condition holds or the child has ended;
+// false after the time limit.
+template <typename Condition>
+bool SpinUntil(pid_t child, Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition() && !Ended(child)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    sched_yield();
+  }
+  return true;
+}
+
+class SignalWhileReading : public Streams, public ::testing::WithParamInterface<bool> {};
+
+// A byte of an input file counts as used only once what it caused is
+// collected for output: whenever a fatal signal comes, korv's output is that
+// of a run on the bytes it used, and the next reader of the file gets the
+// rest. The signal comes once the output has reached a random point of the
+// run; the output goes into a file, or into a pipe that is read as it comes.
+TEST_P(SignalWhileReading, TheOutputAndTheRestLeftFitTogether) {
+  const bool intoPipe = GetParam();
+  const std::string input = Turns(3000);
+  const std::size_t whole = FromFile(input).output.size();
+  ASSERT_GT(whole, 500000u);
+  std::mt19937 random(1729);
+  int landed = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    const std::size_t mark = random() % (whole - whole / 10);
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", signal after byte " + std::to_string(mark));
+    InputFile file(input);
+    OutputFile outFile;
     Pipe out;
-    const pid_t child = StartKorv(in.read, out.write, -1, {}, [ignoredAtStart] {
-      if (ignoredAtStart) std::signal(SIGPIPE, SIG_IGN);
-    });
-    in.CloseRead();
+    const pid_t child = StartKorv(file.fd, intoPipe ? out.write : outFile.fd, kKeep);
     out.CloseWrite();
-    // Endless input: a new turn after every stop question.
-    std::thread feeder([&in] {
-      const std::string turn = "3\r3\r4\r5\r0\r";
-      while (::write(in.write, turn.data(), turn.size()) > 0) {
+    std::string piped;
+    std::atomic<std::size_t> pipedSize{0};
+    std::thread reader([&] {
+      if (!intoPipe) return;
+      char buffer[65536];
+      ssize_t n = 0;
+      while ((n = ::read(out.read, buffer, sizeof buffer)) > 0) {
+        piped.append(buffer, static_cast<std::size_t>(n));
+        pipedSize.store(piped.size());
       }
     });
-    char first[100];
-    std::size_t got = 0;
-    while (got < sizeof first) {
-      const ssize_t n = ::read(out.read, first + got, sizeof first - got);
-      ASSERT_GT(n, 0);
-      got += static_cast<std::size_t>(n);
-    }
-    out.CloseRead();  // as head -c 100 does
-    const int status = WaitForEnd(child, 10);
-    feeder.join();
+    SpinUntil(child, [&] { return (intoPipe ? pipedSize.load() : outFile.Size()) > mark; });
+    kill(child, SIGTERM);
+    const int status = WaitForEnd(child);
+    reader.join();
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    if (WIFSIGNALED(status)) ++landed;
+    const std::string output = intoPipe ? piped : outFile.Contents();
+    const off_t used = file.Offset();
+    ASSERT_GE(used, 0);
+    ASSERT_LE(used, static_cast<off_t>(input.size()));
+    const std::string expected = OutputBeforeTheEnd(input.substr(0, static_cast<std::size_t>(used)));
+    ASSERT_EQ(output.size(), expected.size())
+        << used << " bytes used; the output ends in " << Tail(output)
+        << "; a run on the bytes used ends in " << Tail(expected);
+    ASSERT_TRUE(output == expected);
+  }
+  RecordProperty("trials_the_signal_ended", landed);
+  EXPECT_GT(landed, 0) << "the signal came after the end in every trial";
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, SignalWhileReading, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "into_a_pipe" : "into_a_file");
+                         });
+
+// How korv finds SIGPIPE at start, and how it ends when the reader of its
+// output has gone: by the signal where it is at its default, else as the
+// filters of the system do, with a line on standard error and status 1.
+struct BrokenPipeCase {
+  const char* name;
+  void (*prepare)();
+  bool endsBySignal;
+};
+
+void PrintTo(const BrokenPipeCase& found, std::ostream* out) { *out << found.name; }
+
+constexpr std::string_view kBrokenPipeLine = "korv: write error: Broken pipe\n";
+
+void ExpectBrokenPipeEnd(const BrokenPipeCase& found, int status, const std::string& error) {
+  if (found.endsBySignal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    EXPECT_EQ(error, "");
+  } else {
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(error, kBrokenPipeLine);
   }
 }
 
-TEST_F(Streams, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
+const BrokenPipeCase kBrokenPipeCases[] = {
+    {"default", [] {}, true},
+    {"ignored", [] { std::signal(SIGPIPE, SIG_IGN); }, false},
+    {"held",
+     [] {
+       sigset_t pipeSignal;
+       sigemptyset(&pipeSignal);
+       sigaddset(&pipeSignal, SIGPIPE);
+       sigprocmask(SIG_BLOCK, &pipeSignal, nullptr);
+     },
+     false}};
+
+class BrokenPipe : public Streams, public ::testing::WithParamInterface<BrokenPipeCase> {};
+
+TEST_P(BrokenPipe, WhenTheReaderHasGoneTheProgramEndsAsAFilterDoes) {
+  const BrokenPipeCase& found = GetParam();
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  const pid_t child = StartKorv(in.read, out.write, err.write, {}, found.prepare);
+  in.CloseRead();
+  out.CloseWrite();
+  err.CloseWrite();
+  // Endless input: a new turn after every stop question.
+  std::thread feeder([&in] {
+    const std::string turn = "3\r3\r4\r5\r0\r";
+    while (::write(in.write, turn.data(), turn.size()) > 0) {
+    }
+  });
+  char first[100];
+  std::size_t got = 0;
+  while (got < sizeof first) {
+    const ssize_t n = ::read(out.read, first + got, sizeof first - got);
+    ASSERT_GT(n, 0);
+    got += static_cast<std::size_t>(n);
+  }
+  out.CloseRead();  // as head -c 100 does
+  const int status = WaitForEnd(child, 10);
+  feeder.join();
+  const std::string error = ReadAll(err.read);
+  ExpectBrokenPipeEnd(found, status, error);
+}
+
+TEST_P(BrokenPipe, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
+  const BrokenPipeCase& found = GetParam();
   // The keys from a terminal, the dialogue into a pipe whose reader leaves.
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
@@ -314,8 +482,13 @@ TEST_F(Streams, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
   termios before{};
   tcgetattr(slave, &before);
   Pipe out;
-  const pid_t child = StartKorv(slave, out.write, -1, {}, [] { setenv("TERM", "xterm", 1); });
+  Pipe err;
+  const pid_t child = StartKorv(slave, out.write, err.write, {}, [&found] {
+    setenv("TERM", "xterm", 1);
+    found.prepare();
+  });
   out.CloseWrite();
+  err.CloseWrite();
   // Raw once korv has taken the terminal; the reader then leaves, and the
   // accepted answer goes into the pipe.
   termios now{};
@@ -324,8 +497,8 @@ TEST_F(Streams, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
   out.CloseRead();
   WriteAll(master, "3\r");
   const int status = WaitForEnd(child, 10);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  const std::string error = ReadAll(err.read);
+  ExpectBrokenPipeEnd(found, status, error);
   tcgetattr(slave, &now);
   EXPECT_EQ(now.c_lflag, before.c_lflag);
   EXPECT_EQ(now.c_iflag, before.c_iflag);
@@ -333,11 +506,15 @@ TEST_F(Streams, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
   close(master);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Found, BrokenPipe, ::testing::ValuesIn(kBrokenPipeCases),
+    [](const ::testing::TestParamInfo<BrokenPipeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Streams, AFailedWriteLosesTheBytesAndTheDialogueGoesOn) {
   InputFile file("3\r3\r4\r5\r0\r1\r7\r1\rREST");
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
-  const int status = WaitForEnd(StartKorv(file.fd, full, -1));
+  const int status = WaitForEnd(StartKorv(file.fd, full, kKeep));
   close(full);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -348,7 +525,7 @@ TEST_F(Streams, InputInheritedInNonBlockingModeIsWaitedFor) {
   Pipe in;
   Pipe out;
   fcntl(in.read, F_SETFL, fcntl(in.read, F_GETFL) | O_NONBLOCK);
-  const pid_t child = StartKorv(in.read, out.write, -1);
+  const pid_t child = StartKorv(in.read, out.write, kKeep);
   in.CloseRead();
   out.CloseWrite();
   WriteAll(in.write, "3\r3\r4\r");
@@ -375,6 +552,51 @@ TEST_F(Streams, InputInheritedInNonBlockingModeIsWaitedFor) {
             "From pile  1  remove  2  matches. ----I'm winning.....\r\n"
             "\r\n\r\nPress 1 to stop? 1\r\n");
 }
+
+struct ClosedCase {
+  const char* name;
+  bool inputClosed;
+  bool outputClosed;
+};
+
+void PrintTo(const ClosedCase& closed, std::ostream* out) { *out << closed.name; }
+
+class ClosedStreams : public Streams, public ::testing::WithParamInterface<ClosedCase> {};
+
+// A closed standard stream is what the conventions make of it: closed input
+// is the end of input, closed output loses the bytes; nothing hangs, and no
+// descriptor korv opens for itself takes the stream's number.
+TEST_P(ClosedStreams, AreTheEndOfInputAndOutputThatIsLost) {
+  const ClosedCase& closed = GetParam();
+  InputFile file("3\r3\r4\r5\r1\rREST\r");
+  Pipe out;
+  Pipe err;
+  const pid_t child = StartKorv(closed.inputClosed ? kClosed : file.fd,
+                                closed.outputClosed ? kClosed : out.write, err.write);
+  out.CloseWrite();
+  err.CloseWrite();
+  // The little there is to read fits in the pipes: a hang fails the test.
+  const int status = WaitForEnd(child, 10);
+  const std::string output = ReadAll(out.read);
+  const std::string error = ReadAll(err.read);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by itself: " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(error, "");
+  if (closed.outputClosed) {
+    EXPECT_EQ(output, "");
+  } else {
+    const std::string expected = "Piles: ? " + std::string(kEndOfInputReport);
+    EXPECT_EQ(output.substr(0, expected.size()), expected) << output;
+    EXPECT_EQ(output.size(), expected.size() + 11) << "the location and a line end: " << output;
+  }
+  EXPECT_EQ(file.Offset(), closed.inputClosed ? 0 : 10) << "a file is read up to the stop answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosedStreams,
+    ::testing::Values(ClosedCase{"input", true, false}, ClosedCase{"output", false, true},
+                      ClosedCase{"both", true, true}),
+    [](const ::testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
 
 struct CommandLine {
   const char* name;

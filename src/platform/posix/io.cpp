@@ -1,5 +1,6 @@
 #include "platform/posix/io.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -11,6 +12,13 @@
 namespace korv::posix {
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+int AboveStandardStreams(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  ::close(fd);
+  return moved;
+}
 
 off_t RegularFileOffset(int fd) {
   struct stat status{};

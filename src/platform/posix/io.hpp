@@ -12,6 +12,12 @@ namespace korv::posix {
 // Whether the descriptor is a terminal.
 bool IsTerminal(int fd);
 
+// A descriptor the program opened for itself, moved above the standard
+// streams (and closed on exec) if it took the number of one that was closed:
+// a closed standard stream stays closed, so that its reads end at once and
+// its writes are lost. -1 when fd is -1 or the move failed (fd is closed).
+int AboveStandardStreams(int fd);
+
 // The offset of a regular file open on the descriptor, or -1 when it is no
 // regular file (a pipe, a device, a terminal) or its offset is not known.
 off_t RegularFileOffset(int fd);

@@ -9,16 +9,32 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/posix/io.hpp"
 
 namespace korv::posix::signals {
 namespace {
 
-// A write of at most this many bytes to a pipe is all or nothing.
-constexpr std::size_t kOutputCapacity = PIPE_BUF;
+// The collected output. Room for what the bytes of a whole turn cause (the
+// longest report of moves is some 3 KB) and far more: it is written once
+// half full at the next byte asked for, and at every wait.
+constexpr std::size_t kOutputCapacity = 65536;
+// A write of at most this many bytes to a pipe is all or nothing, and does
+// not wait once poll found room.
+constexpr std::size_t kOutputPiece = PIPE_BUF;
 
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<long long>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// For input from a regular file: how much of the collected output the bytes
+// used caused, and the offset just after them.
+struct InputMark {
+  std::size_t outputEnd = 0;
+  long long used = -1;
+};
 
 // Plain data, set up before the handlers can see it. The collected output is
 // output[start, end): the bytes are stored before end is published, and start
@@ -26,16 +42,25 @@ static_assert(std::atomic<long long>::is_always_lock_free);
 // writes each byte once.
 struct Shared {
   int outputFd = -1;
+  // Writes to it go in pieces, each once there is room for it (a pipe, a
+  // terminal); a regular file takes all at once.
+  bool outputInPieces = false;
   char output[kOutputCapacity] = {};
   std::atomic<std::size_t> outputStart{0};
   std::atomic<std::size_t> outputEnd{0};
-  // A write of the collected bytes is under way: the system may have taken
-  // them already (a write that a signal meets after it copied the bytes still
-  // completes), so a handler does not write them again.
+  // A write of output[start, writingEnd) is under way: the system may have
+  // taken those bytes already (a write that a signal meets after it copied
+  // them still completes), so a handler does not write them again.
   volatile std::sig_atomic_t outputWriting = 0;
+  std::atomic<std::size_t> writingEnd{0};
 
+  // A regular input file: the offset after the last byte the program took,
+  // and two copies of the mark, one in use, so that a handler never reads
+  // half of one.
   int inputFd = -1;
-  std::atomic<long long> inputUsed{-1};
+  std::atomic<long long> inputTaken{-1};
+  InputMark marks[2] = {};
+  std::atomic<int> markInUse{0};
 
   volatile std::sig_atomic_t taken = 0;    // between Take and GiveBack
   volatile std::sig_atomic_t holding = 0;  // taken and not given back for a stop
@@ -139,13 +164,25 @@ bool InForeground(int fd) {
   return group < 0 || group == getpgrp();
 }
 
+// Puts a new mark in use, from the program and not from a handler: the spare
+// copy is filled, then put in use.
+void SetInputMark(std::size_t outputEnd) {
+  if (gShared.inputFd < 0) return;
+  const int spare = 1 - gShared.markInUse.load();
+  gShared.marks[spare] = InputMark{outputEnd, gShared.inputTaken.load()};
+  gShared.markInUse.store(spare);
+}
+
+const InputMark& InputMarkNow() { return gShared.marks[gShared.markInUse.load()]; }
+
+// Async-signal-safe: the output collected and not yet written, where input
+// comes from a regular file only what the bytes used caused, without waiting.
 void WriteCollectedNow() {
-  if (gShared.outputWriting) return;
-  const std::size_t start = gShared.outputStart.load();
-  const std::size_t end = gShared.outputEnd.load();
-  if (end > start) WriteWithoutWaiting(gShared.outputFd, gShared.output + start, end - start);
-  gShared.outputEnd.store(0);
-  gShared.outputStart.store(0);
+  const std::size_t from =
+      gShared.outputWriting ? gShared.writingEnd.load() : gShared.outputStart.load();
+  const std::size_t upTo =
+      gShared.inputFd >= 0 ? InputMarkNow().outputEnd : gShared.outputEnd.load();
+  if (upTo > from) WriteWithoutWaiting(gShared.outputFd, gShared.output + from, upTo - from);
 }
 
 // Async-signal-safe: the saved settings, where they are the program's to
@@ -183,7 +220,7 @@ void TakeBackNow() {
 }
 
 void PutInputBackNow() {
-  const long long used = gShared.inputUsed.load();
+  const long long used = InputMarkNow().used;
   if (gShared.inputFd >= 0 && used >= 0) lseek(gShared.inputFd, static_cast<off_t>(used), SEEK_SET);
 }
 
@@ -265,10 +302,16 @@ void AtExit() {
 void OpenWakePipe() {
   if (gShared.wakeRead >= 0) return;
   int ends[2];
-  if (pipe(ends) != 0) return;
-  for (const int end : ends) {
-    fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-    fcntl(end, F_SETFD, FD_CLOEXEC);
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  // A closed standard stream is not taken by the pipe: the program would
+  // read its own wake bytes as keys, or write its dialogue into the pipe.
+  ends[0] = AboveStandardStreams(ends[0]);
+  ends[1] = AboveStandardStreams(ends[1]);
+  if (ends[0] < 0 || ends[1] < 0) {
+    for (const int end : ends) {
+      if (end >= 0) close(end);
+    }
+    return;
   }
   gShared.wakeRead = ends[0];
   gShared.wakeWrite = ends[1];
@@ -324,7 +367,11 @@ void Uninstall() {
   gInstalled = false;
 }
 
-void SetOutput(int fd) { gShared.outputFd = fd; }
+void SetOutput(int fd) {
+  struct stat status{};
+  gShared.outputInPieces = fstat(fd, &status) != 0 || !S_ISREG(status.st_mode);
+  gShared.outputFd = fd;
+}
 
 void Collect(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -341,12 +388,24 @@ void Collect(std::string_view bytes) {
 }
 
 void FlushOutput() {
+  // What is written counts as caused by the bytes taken so far.
+  SetInputMark(gShared.outputEnd.load());
   for (;;) {
     const std::size_t start = gShared.outputStart.load();
     const std::size_t end = gShared.outputEnd.load();
     if (start >= end || gShared.outputFd < 0) break;
+    std::size_t length = end - start;
+    if (gShared.outputInPieces) {
+      // Once there is room a piece goes in whole, so that a signal meets it
+      // either before the write, and writes it itself, or after.
+      length = std::min(length, kOutputPiece);
+      pollfd ready{gShared.outputFd, POLLOUT, 0};
+      while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+      }
+    }
+    gShared.writingEnd.store(start + length);
     gShared.outputWriting = 1;
-    const ssize_t n = write(gShared.outputFd, gShared.output + start, end - start);
+    const ssize_t n = write(gShared.outputFd, gShared.output + start, length);
     if (n > 0) gShared.outputStart.store(start + static_cast<std::size_t>(n));
     gShared.outputWriting = 0;
     if (n > 0) {
@@ -363,18 +422,27 @@ void FlushOutput() {
       break;  // a full disk and the like: these bytes are lost
     }
   }
-  // end first: a handler in between sees nothing left to write.
+  // The bytes are written or lost. The mark and end first: a handler in
+  // between sees nothing left to write.
+  SetInputMark(0);
   gShared.outputEnd.store(0);
   gShared.outputStart.store(0);
 }
 
 void SetInputFile(int fd, off_t offset) {
-  gShared.inputUsed.store(static_cast<long long>(offset));
+  gShared.inputTaken.store(static_cast<long long>(offset));
+  gShared.marks[0] = gShared.marks[1] = InputMark{gShared.outputEnd.load(), offset};
   gShared.inputFd = fd;
 }
 
-void NoteInputUsed(off_t offset) {
-  gShared.inputUsed.store(static_cast<long long>(offset), std::memory_order_relaxed);
+void NoteInputTaken(off_t offset) {
+  gShared.inputTaken.store(static_cast<long long>(offset), std::memory_order_relaxed);
+}
+
+void MarkInputUsed() {
+  const std::size_t end = gShared.outputEnd.load();
+  SetInputMark(end);
+  if (end >= kOutputCapacity / 2) FlushOutput();
 }
 
 void PutInputBack() { PutInputBackNow(); }
@@ -382,9 +450,11 @@ void PutInputBack() { PutInputBackNow(); }
 void EndByBrokenPipe() {
   gShared.outputEnd.store(0);
   gShared.outputStart.store(0);
-  GiveBackNow();
+  GiveBack();
   PutInputBackNow();
-  EndWithDefault(SIGPIPE);
+  constexpr std::string_view kLine = "korv: write error: Broken pipe\n";
+  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kLine.data(), kLine.size());
+  _exit(1);
 }
 
 void Take(const TakenTerminal& taken) {

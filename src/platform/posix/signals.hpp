@@ -28,21 +28,29 @@ void Uninstall();
 
 // Collected output: bytes for the descriptor, handed to it by FlushOutput
 // (and by a fatal signal's handler). A failed write loses the bytes; a reader
-// that has gone away ends the process as SIGPIPE would.
+// that has gone away ends the process (EndByBrokenPipe, where SIGPIPE itself
+// does not end it).
 void SetOutput(int fd);
 void Collect(std::string_view bytes);
 void FlushOutput();
 
-// A regular input file read ahead in blocks: offset is just after the last
-// byte used. PutInputBack sets the file's offset there (handlers do as well),
-// so that the next reader of the file starts with the first byte not used.
+// A regular input file read ahead in blocks. A byte the program takes
+// (NoteInputTaken: the offset just after it) counts as used once all that it
+// caused is collected, which is so when the program asks for the next byte
+// (MarkInputUsed, which writes the output once much is collected) and when
+// the output is written. A fatal signal's handler writes the output that the
+// bytes used caused and sets the file's offset just after them, so that what
+// was written and what the next reader of the file gets fit together as in a
+// run on the whole file. PutInputBack sets the offset there at the end.
 void SetInputFile(int fd, off_t offset);
-void NoteInputUsed(off_t offset);
+void NoteInputTaken(off_t offset);
+void MarkInputUsed();
 void PutInputBack();
 
-// Ends the process as SIGPIPE's default action does, after giving the
-// terminal back and putting the input back; for a write that found its
-// reader gone while SIGPIPE was ignored or held.
+// The end of a filter whose reader has gone while SIGPIPE was ignored or
+// held (as whoever started the program left it): the terminal given back,
+// the input put back, "korv: write error: Broken pipe" on standard error and
+// status 1.
 [[noreturn]] void EndByBrokenPipe();
 
 struct TakenTerminal {

@@ -79,6 +79,8 @@ int TerminalSystem::ReadByte() {
     signals::FlushOutput();
     return ReadStreamByte();
   }
+  // All that the bytes taken so far caused is collected now.
+  signals::MarkInputUsed();
   if (next_ == filled_) {
     signals::FlushOutput();
     blockStart_ += filled_;
@@ -88,7 +90,7 @@ int TerminalSystem::ReadByte() {
     filled_ = static_cast<int>(got);
   }
   const int byte = block_[static_cast<std::size_t>(next_++)];
-  signals::NoteInputUsed(blockStart_ + next_);
+  signals::NoteInputTaken(blockStart_ + next_);
   return byte;
 }
 

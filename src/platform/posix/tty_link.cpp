@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/posix/io.hpp"
 #include "platform/posix/raw_mode.hpp"
 #include "platform/posix/signals.hpp"
 
@@ -137,7 +138,7 @@ std::unique_ptr<TtyLink> OpenTty(bool inputIsTerminal, bool outputIsTerminal) {
   if (!outputIsTerminal && inputIsTerminal) {
     // The texts go to the file; the screen is the keyboard's terminal.
     if (const char* name = ttyname(STDIN_FILENO)) {
-      outputFd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      outputFd = posix::AboveStandardStreams(open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC));
       ownsOutput = outputFd >= 0;
     }
   }
