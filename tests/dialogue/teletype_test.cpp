@@ -3,12 +3,15 @@
 // runs it. The dialogue comes as plain lines; the terminal echoes the answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -21,12 +24,19 @@
 namespace korv {
 namespace {
 
-// korv in a session of its own on a fresh pseudo-terminal in line mode, with
-// the environment's TERM as given (nullptr: not set).
+// What a run's standard input and output are, and what it runs.
+struct RunSetup {
+  int input = -1;             // standard input, or -1 for the terminal itself
+  bool outputClosed = false;  // standard output closed instead of the terminal
+  std::vector<const char*> command{KORV_BINARY};
+};
+
+// korv (or the command given) in a session of its own on a fresh
+// pseudo-terminal in line mode, with the environment's TERM as given
+// (nullptr: not set).
 class TeletypeRun {
  public:
-  // input: standard input, or -1 for the terminal itself.
-  explicit TeletypeRun(const char* term, int input = -1) {
+  explicit TeletypeRun(const char* term, RunSetup setup = {}) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     const std::string name = ptsname(master_);
@@ -37,12 +47,14 @@ class TeletypeRun {
       winsize size{25, 80, 0, 0};
       ioctl(slave, TIOCSWINSZ, &size);
       for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
-      if (input >= 0) dup2(input, 0);
+      if (setup.input >= 0) dup2(setup.input, 0);
+      if (setup.outputClosed) close(1);
       if (slave > 2) close(slave);
       for (int signal = 1; signal < NSIG; ++signal) {
         if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
       }
       setenv("LANG", "C.UTF-8", 1);
+      setenv("PS1", "$ ", 1);
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
       if (term) {
@@ -50,7 +62,8 @@ class TeletypeRun {
       } else {
         unsetenv("TERM");
       }
-      execl(KORV_BINARY, "korv", static_cast<char*>(nullptr));
+      setup.command.push_back(nullptr);
+      execv(setup.command[0], const_cast<char* const*>(setup.command.data()));
       _exit(127);
     }
   }
@@ -68,9 +81,10 @@ class TeletypeRun {
   bool WaitForEnding(std::string_view text) {
     return WaitUntil([&] { return output_.ends_with(text); });
   }
-  // Reads until the output holds text; false after the time limit.
-  bool WaitForText(std::string_view text) {
-    return WaitUntil([&] { return output_.find(text) != std::string::npos; });
+  // Reads until the output from byte from on holds text; false after the
+  // time limit.
+  bool WaitForText(std::string_view text, std::size_t from = 0) {
+    return WaitUntil([&] { return output_.find(text, from) != std::string::npos; });
   }
 
  private:
@@ -109,6 +123,17 @@ class TeletypeRun {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   const std::string& Output() const { return output_; }
+  pid_t Pid() const { return child_; }
+  // Whether the terminal's line mode is off: korv has taken it.
+  bool Taken() const {
+    termios settings{};
+    const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    const bool taken = slave >= 0 && tcgetattr(slave, &settings) == 0 && !(settings.c_lflag & ICANON);
+    if (slave >= 0) close(slave);
+    return taken;
+  }
+  // The process group in the terminal's foreground.
+  pid_t ForegroundGroup() const { return tcgetpgrp(master_); }
 
  private:
   int master_ = -1;
@@ -161,7 +186,7 @@ TEST_P(Teletype, BytesFromTheInputShowAsGlyphsAndNeverAsControls) {
   const std::string answers = "\x9b" "2J\x01\r-1\r1\r";
   ASSERT_EQ(write(ends[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
   close(ends[1]);
-  TeletypeRun run(GetParam(), ends[0]);
+  TeletypeRun run(GetParam(), RunSetup{.input = ends[0]});
   close(ends[0]);
   EXPECT_EQ(run.Status(), 0);
   run.WaitForEnding("stop? 1\r\n");
@@ -188,6 +213,80 @@ TEST(ScreenTerminal, CtrlZTypesACharacterAndDoesNotStopTheRun) {
   run.Type("1\r");
   EXPECT_EQ(run.Status(), 0);
 }
+
+// The descriptors the process has open, by number.
+std::vector<int> OpenDescriptors(pid_t pid) {
+  std::vector<int> open;
+  if (DIR* directory = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+    while (const dirent* entry = readdir(directory)) {
+      if (entry->d_name[0] != '.') open.push_back(std::atoi(entry->d_name));
+    }
+    closedir(directory);
+  }
+  return open;
+}
+
+// With standard output closed the keys' terminal is the screen, and it shows
+// only what is typed; korv's own descriptor for it does not take the number
+// of standard output, where the dialogue's bytes would reach the screen too.
+TEST(ScreenTerminal, WithStandardOutputClosedItsNumberStaysClosed) {
+  TeletypeRun run("xterm", RunSetup{.outputClosed = true});
+  ASSERT_TRUE(testing::WaitUntil([&] { return run.Taken(); }));
+  const std::vector<int> open = OpenDescriptors(run.Pid());
+  EXPECT_EQ(std::count(open.begin(), open.end(), 0), 1);
+  EXPECT_EQ(std::count(open.begin(), open.end(), 1), 0);
+  // The answer 0 piles, then the stop answer.
+  run.Type("0\r1\r");
+  EXPECT_EQ(run.Status(), 0);
+  EXPECT_EQ(run.Output().find("Piles: ?"), std::string::npos) << "no dialogue on the screen";
+}
+
+// How a stopped korv is continued in the background before the shell's fg.
+enum class ContinuedBy { kBg, kSignal };
+
+class JobControl : public ::testing::TestWithParam<ContinuedBy> {};
+
+// Under a shell with job control: korv stopped from outside, continued in
+// the background (the shell's bg, or a SIGCONT from outside), cannot have
+// its terminal and stops again as such a job does; fg then brings it back
+// drawn at once, over the shell's lines, and it goes on.
+TEST_P(JobControl, BackInTheForegroundTheScreenIsDrawnAtOnce) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "bash is not installed; this test runs korv under it";
+  TeletypeRun shell("xterm", RunSetup{.command = {"/bin/bash", "--norc", "--noprofile", "-i"}});
+  ASSERT_TRUE(shell.WaitForEnding("$ ")) << shell.Output();
+  // Job changes reported at once: the test knows when the shell has seen them.
+  shell.Type("set -b\r");
+  ASSERT_TRUE(shell.WaitForEnding("$ "));
+  shell.Type(KORV_BINARY "\r");
+  ASSERT_TRUE(shell.WaitForText("Piles: ? ")) << shell.Output();
+  const pid_t job = shell.ForegroundGroup();
+  ASSERT_GT(job, 0);
+  ASSERT_NE(job, shell.Pid());
+  kill(-job, SIGTSTP);
+  ASSERT_TRUE(shell.WaitForEnding("$ ")) << shell.Output();
+  const std::size_t stopped = shell.Output().size();
+  if (GetParam() == ContinuedBy::kBg) {
+    shell.Type("bg\r");
+  } else {
+    kill(-job, SIGCONT);
+  }
+  ASSERT_TRUE(shell.WaitForText("Stopped", stopped)) << "stopped again: " << shell.Output().substr(stopped);
+  const std::size_t fg = shell.Output().size();
+  shell.Type("fg\r");
+  ASSERT_TRUE(shell.WaitForText("\x1b[2J", fg)) << "drawn anew: " << shell.Output().substr(fg);
+  ASSERT_TRUE(shell.WaitForText("Piles: ? ", fg)) << shell.Output().substr(fg);
+  shell.Type("0\r");
+  ASSERT_TRUE(shell.WaitForText("stop?", fg)) << shell.Output().substr(fg);
+  shell.Type("1\r");
+  ASSERT_TRUE(shell.WaitForEnding("$ ")) << shell.Output().substr(fg);
+  shell.Type("echo status=$?\r");
+  EXPECT_TRUE(shell.WaitForText("status=0")) << shell.Output().substr(fg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Continued, JobControl, ::testing::Values(ContinuedBy::kBg, ContinuedBy::kSignal),
+                         [](const ::testing::TestParamInfo<ContinuedBy>& info) {
+                           return std::string(info.param == ContinuedBy::kBg ? "by_bg" : "by_a_signal");
+                         });
 
 }  // namespace
 }  // namespace korv

@@ -74,7 +74,7 @@ struct Shared {
   // and then becomes the one in use, so a handler never reads half of it.
   char restoreBytes[2][128] = {};
   std::size_t restoreLength[2] = {};
-  volatile std::sig_atomic_t restoreInUse = 0;
+  std::atomic<int> restoreInUse{0};
 
   int wakeRead = -1;
   int wakeWrite = -1;
@@ -125,9 +125,10 @@ int SetAction(int signal, void (*handler)(int), bool blockAll,
 }
 
 // Async-signal-safe: the bytes the descriptor takes now, without waiting for
-// a stalled reader or terminal. The descriptor's flags are put back.
-void WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
-  if (fd < 0 || length == 0) return;
+// a stalled reader or terminal; the count taken. The descriptor's flags are
+// put back.
+std::size_t WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
+  if (fd < 0 || length == 0) return 0;
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   std::size_t done = 0;
@@ -138,6 +139,7 @@ void WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
     done += static_cast<std::size_t>(n);
   }
   if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
+  return done;
 }
 
 // All the bytes, waiting for the descriptor as long as it takes them; stops
@@ -193,25 +195,59 @@ void RestoreSettingsNow() {
   }
 }
 
+// Async-signal-safe: the restore bytes, without waiting, after a CAN that
+// ends an escape sequence the handler may have cut in two. A terminal that
+// has stopped reading may have no room for them: then what it has not read
+// yet of the pictures is dropped, and they go in after a CAN again, since the
+// terminal may have stopped in the middle of a sequence.
+void SendRestoreNow() {
+  const int fd = gShared.terminalOut;
+  const int inUse = gShared.restoreInUse.load();
+  char bytes[1 + sizeof gShared.restoreBytes[0]];
+  bytes[0] = '\x18';
+  std::memcpy(bytes + 1, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
+  const std::size_t length = 1 + gShared.restoreLength[inUse];
+  const std::size_t from = gShared.sending ? 0 : 1;
+  if (WriteWithoutWaiting(fd, bytes + from, length - from) == length - from) return;
+  if (!InForeground(fd)) return;
+  tcflush(fd, TCOFLUSH);
+  WriteWithoutWaiting(fd, bytes, length);
+}
+
 // Async-signal-safe: the restore bytes, without waiting, and the saved
 // settings.
 void GiveBackNow() {
   if (!gShared.holding) return;
   gShared.holding = 0;
-  if (gShared.terminalOut >= 0) {
-    // CAN ends an escape sequence that a handler may have cut in two.
-    if (gShared.sending) WriteWithoutWaiting(gShared.terminalOut, "\x18", 1);
-    const int inUse = gShared.restoreInUse;
-    WriteWithoutWaiting(gShared.terminalOut, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
-  }
+  if (gShared.terminalOut >= 0) SendRestoreNow();
   RestoreSettingsNow();
 }
 
-// Async-signal-safe: the raw settings again, once the program is in the
-// foreground; a redraw is asked for.
+// Async-signal-safe: stops the process as the system stops a background job
+// that sets its terminal, by SIGTTOU's default action, where that is in force
+// and the signal not held; returns once the process is continued, or at once
+// where the system drops the stop (a group with no job-control parent).
+void StopAsABackgroundJob() {
+  struct sigaction action{};
+  sigset_t held;
+  if (sigaction(SIGTTOU, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) ||
+      action.sa_handler != SIG_DFL || sigprocmask(SIG_SETMASK, nullptr, &held) != 0 ||
+      sigismember(&held, SIGTTOU)) {
+    return;
+  }
+  raise(SIGTTOU);
+}
+
+// Async-signal-safe: the raw settings again and a redraw asked for, once the
+// program is in the foreground. Continued in the background (the shell's bg,
+// a SIGCONT from outside) it cannot have its terminal, and it stops again as
+// a background job that wants its terminal does: the fg that continues it
+// then finds it drawing at once. Where that stop does not happen, the
+// terminal stays given back until a continue finds the program in front.
 void TakeBackNow() {
   if (!gShared.taken) return;
   if (gShared.haveSettings) {
+    if (!InForeground(gShared.terminalIn)) StopAsABackgroundJob();
     if (!InForeground(gShared.terminalIn)) return;
     tcsetattr(gShared.terminalIn, TCSANOW, &gShared.raw);
   }
@@ -477,10 +513,10 @@ void Take(const TakenTerminal& taken) {
 }
 
 void SetRestoreBytes(std::string_view restoreBytes) {
-  const int spare = 1 - gShared.restoreInUse;
+  const int spare = 1 - gShared.restoreInUse.load();
   gShared.restoreLength[spare] = std::min(restoreBytes.size(), sizeof gShared.restoreBytes[spare]);
   std::memcpy(gShared.restoreBytes[spare], restoreBytes.data(), gShared.restoreLength[spare]);
-  gShared.restoreInUse = spare;
+  gShared.restoreInUse.store(spare);
 }
 
 void GiveBack() {
@@ -489,7 +525,7 @@ void GiveBack() {
     // At the program's own end the restore bytes wait for a slow terminal; a
     // signal meanwhile gives the terminal back itself, after a CAN.
     const Sending sending;
-    const int inUse = gShared.restoreInUse;
+    const int inUse = gShared.restoreInUse.load();
     WriteWaiting(gShared.terminalOut, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
   }
   // No signal between the end of holding and the settings put back.

@@ -19,6 +19,25 @@ namespace signals = posix::signals;
 
 namespace {
 
+// The bytes the terminal's line mode queued before it was taken went through
+// its input processing, and a line end typed ahead may have been turned
+// around: with ICRNL each Enter became a line feed. What was typed is
+// decided from the flags that were in force. A line feed then came from an
+// Enter or from a Ctrl-J, which cannot be told apart afterwards; it is taken
+// as the Enter, which is what a player types (Ctrl-J does nothing in the line
+// editor). With INLCR as well the two were swapped, and swapping back is
+// exact. A carriage return that INLCR made of a line feed stays the Enter it
+// now is, and one that IGNCR dropped is gone; with IGNCR a line feed was
+// typed as such.
+TypedAheadTurn TypedAheadTurnOf(const termios& lineMode) {
+  TypedAheadTurn turn;
+  if ((lineMode.c_iflag & ICRNL) && !(lineMode.c_iflag & IGNCR)) {
+    turn.lineFeedWasEnter = true;
+    turn.enterWasLineFeed = (lineMode.c_iflag & INLCR) != 0;
+  }
+  return turn;
+}
+
 bool WindowSizeOf(int fd, int& rows, int& columns) {
   winsize size{};
   if (fd < 0 || ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
@@ -49,8 +68,27 @@ void TtyLink::Take(std::string_view restoreBytes) {
   if (taken.haveSettings) taken.raw = MakeRaw(taken.saved);
   // The handlers know the saved settings before the raw ones are made.
   signals::Take(taken);
-  if (taken.haveSettings) tcsetattr(inputFd_, TCSANOW, &taken.raw);
+  if (taken.haveSettings) {
+    tcsetattr(inputFd_, TCSANOW, &taken.raw);
+    int queued = 0;
+    if (ioctl(inputFd_, FIONREAD, &queued) == 0 && queued > 0) {
+      typedAhead_ = queued;
+      typedAheadTurn_ = TypedAheadTurnOf(taken.saved);
+    }
+  }
   taken_ = true;
+}
+
+void TtyLink::TurnTypedAheadBack(char* bytes, int count) {
+  const int turned = std::min(count, typedAhead_);
+  typedAhead_ -= turned;
+  for (int i = 0; i < turned; ++i) {
+    if (bytes[i] == '\n' && typedAheadTurn_.lineFeedWasEnter) {
+      bytes[i] = '\r';
+    } else if (bytes[i] == '\r' && typedAheadTurn_.enterWasLineFeed) {
+      bytes[i] = '\n';
+    }
+  }
 }
 
 void TtyLink::UpdateRestoreBytes(std::string_view restoreBytes) {
@@ -105,7 +143,10 @@ int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
   if (count > 1 || (ready[1].revents & POLLIN)) signals::DrainWake();
   if (ready[0].revents & POLLIN) {
     const ssize_t n = read(inputFd_, buffer, static_cast<std::size_t>(capacity));
-    if (n > 0) return static_cast<int>(n);
+    if (n > 0) {
+      TurnTypedAheadBack(buffer, static_cast<int>(n));
+      return static_cast<int>(n);
+    }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) inputGone_ = true;
     return n == 0 ? -1 : 0;
   }
@@ -118,6 +159,7 @@ int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
 
 void TtyLink::DiscardInput() {
   if (inputFd_ >= 0) tcflush(inputFd_, TCIFLUSH);
+  typedAhead_ = 0;
 }
 
 bool TtyLink::WindowSize(int& rows, int& columns) {

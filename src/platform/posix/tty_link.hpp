@@ -9,6 +9,12 @@
 
 namespace korv::terminal {
 
+// How the terminal's line mode turned the line ends typed ahead.
+struct TypedAheadTurn {
+  bool lineFeedWasEnter = false;  // a line feed queued was typed as Enter
+  bool enterWasLineFeed = false;  // a carriage return queued was typed as Ctrl-J
+};
+
 class TtyLink : public TerminalLink {
  public:
   // inputFd: the terminal the keys come from, or -1; outputFd: the terminal
@@ -32,11 +38,17 @@ class TtyLink : public TerminalLink {
   LinkEvents TakeEvents() override;
 
  private:
+  // The first bytes read are those typed ahead: their line ends as typed.
+  void TurnTypedAheadBack(char* bytes, int count);
+
   int inputFd_;
   int outputFd_;
   bool ownsOutput_;
   bool taken_ = false;
   bool inputGone_ = false;
+  // Bytes queued by the line mode when the terminal was taken, still to read.
+  int typedAhead_ = 0;
+  TypedAheadTurn typedAheadTurn_;
 };
 
 // The tty of this process: the keyboard on standard input when it is a

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 #include "console/keys.hpp"
+#include "console/terminal/screen_renderer.hpp"
 #include "support/wait.hpp"
 
 namespace korv::terminal {
@@ -205,6 +208,64 @@ TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) 
   console.presenter.Restore();
 }
 
+struct TypedAhead {
+  const char* name;
+  tcflag_t lineEndFlags;  // of ICRNL, INLCR and IGNCR, those in force while the keys were typed
+  std::string_view typed;
+  std::vector<Key> keys;
+};
+
+void PrintTo(const TypedAhead& ahead, std::ostream* out) { *out << ahead.name; }
+
+class KeysTypedAhead : public ::testing::TestWithParam<TypedAhead> {};
+
+// Keys typed while the terminal is still in its line mode have gone through
+// its input processing; they get back the Enter that it turned into a line
+// feed. A Ctrl-J typed once the terminal is taken stays Ctrl-J.
+TEST_P(KeysTypedAhead, KeepTheirEnter) {
+  const TypedAhead& ahead = GetParam();
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios lineMode = pty.before;
+  lineMode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  lineMode.c_iflag |= ahead.lineEndFlags;
+  lineMode.c_lflag |= ICANON;
+  lineMode.c_cc[VEOL] = '\r';  // a carriage return that reaches the line mode ends a line too
+  ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &lineMode), 0);
+  pty.before = lineMode;
+  pty.Type(ahead.typed);
+  ASSERT_TRUE(pty.Arrived(1)) << "a whole line is there to read";
+  PtyConsole console(pty.slave);
+  pty.Type("\n");
+  std::vector<Key> keys;
+  for (std::size_t count = 0; count <= ahead.keys.size(); ++count) keys.push_back(console.presenter.ReadKey());
+  std::vector<Key> expected = ahead.keys;
+  expected.push_back(Key{10, scan::kEnter});
+  EXPECT_EQ(keys, expected);
+  console.presenter.Restore();
+  EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+}
+
+constexpr Key kThree{'3', 0x04};
+constexpr Key kFour{'4', 0x05};
+constexpr Key kEnterKey{13, scan::kEnter};
+constexpr Key kCtrlJ{10, scan::kEnter};
+
+// With ICRNL alone, a line feed queued may also have been a Ctrl-J; Enter is
+// taken, since Ctrl-J does nothing in the line editor and Enter is what a
+// player types. Where the terminal swapped both ways, the swap is undone.
+// A carriage return that INLCR made of a line feed stays an Enter, and one
+// that IGNCR dropped is gone.
+INSTANTIATE_TEST_SUITE_P(
+    Flags, KeysTypedAhead,
+    ::testing::Values(
+        TypedAhead{"enter_made_a_line_feed", ICRNL, "3\r4\r", {kThree, kEnterKey, kFour, kEnterKey}},
+        TypedAhead{"both_swapped", ICRNL | INLCR, "3\r\n", {kThree, kEnterKey, kCtrlJ}},
+        TypedAhead{"nothing_turned", 0, "3\r\n", {kThree, kEnterKey, kCtrlJ}},
+        TypedAhead{"enter_dropped", ICRNL | IGNCR, "3\r4\n", {kThree, kFour, kCtrlJ}},
+        TypedAhead{"line_feed_made_an_enter", INLCR, "3\n", {kThree, kEnterKey}}),
+    [](const ::testing::TestParamInfo<TypedAhead>& info) { return std::string(info.param.name); });
+
 TEST(TerminalPresenter, AScrollOfTheTextAreaIsSentAsAScroll) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
@@ -315,8 +376,13 @@ bool BlockedInWrite(pid_t pid) {
   return number == SYS_write;
 }
 
+// The terminal stops reading and a write of the pictures blocks; then a
+// signal that ends the program. It ends at once, and what the terminal had
+// not read of the pictures gives way to the bytes that give it back: the
+// terminal reads them last, after a CAN that ends a cut sequence.
 TEST(TerminalPresenter, ASignalEndsTheRunAtOnceWhileTheTerminalHasStoppedReading) {
-  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  const std::string restore = ScreenRenderer(Xterm(), 25, 80).RestoreBytes();
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGRTMIN}) {
     SCOPED_TRACE(strsignal(signal));
     Pty pty;
     ASSERT_GE(pty.slave, 0);
@@ -344,6 +410,9 @@ TEST(TerminalPresenter, ASignalEndsTheRunAtOnceWhileTheTerminalHasStoppedReading
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+    const std::string output = pty.Take();
+    EXPECT_TRUE(output.ends_with("\x18" + restore))
+        << "ends in " << output.substr(output.size() - std::min<std::size_t>(output.size(), 80));
   }
 }
 
