@@ -168,15 +168,17 @@ TEST_P(Teletype, PlainLinesAndEachAnswerEchoedOnceByTheTerminal) {
             "\r\n\r\nPress 1 to stop? 1\r\n");
 }
 
-TEST_P(Teletype, CtrlCGivesTheBreak) {
+// No key wait follows (the terminal is no screen, as a serial line is not
+// the PC's console), and the line ends before the shell's prompt comes.
+TEST_P(Teletype, CtrlCGivesTheBreakAndTheLineEnds) {
   TeletypeRun run(GetParam());
   ASSERT_TRUE(run.WaitForEnding("Piles: ? "));
   run.Type("12");
   ASSERT_TRUE(run.WaitForEnding("12"));
   run.Type("\x03");
-  ASSERT_TRUE(run.WaitForEnding("*Break*")) << run.Output();
+  ASSERT_TRUE(run.WaitForEnding("*Break*\r\n")) << run.Output();
   EXPECT_EQ(run.Status(), 0);
-  EXPECT_EQ(run.Output(), "Piles: ? 12^C*Break*");
+  EXPECT_EQ(run.Output(), "Piles: ? 12^C*Break*\r\n");
 }
 
 TEST_P(Teletype, BytesFromTheInputShowAsGlyphsAndNeverAsControls) {

@@ -64,6 +64,7 @@ void TerminalSystem::CollectForTeletype(std::string_view bytes) {
       shown.push_back('?');
     }
   }
+  if (!shown.empty()) teletypeAtLineStart_ = shown.back() == '\n';
   signals::Collect(shown);
 }
 
@@ -109,6 +110,8 @@ int TerminalSystem::ReadStreamByte() {
     if (got <= 0) return kEndOfInput;
     if (streams_.lineModeInput && (byte == '\n' || byte == '\r')) {
       skippingEcho_ = streams_.answersEchoed;
+      // The terminal's echo has ended the line.
+      if (skippingEcho_) teletypeAtLineStart_ = true;
       return '\r';
     }
     return byte;
@@ -126,6 +129,8 @@ void TerminalSystem::Pause() {
 
 void TerminalSystem::Finish() {
   ReleaseCarriageReturn();
+  // The shell's prompt starts a line of its own (after "*Break*", say).
+  if (streams_.teletypeScreen && !teletypeAtLineStart_) CollectForTeletype("\r\n");
   signals::FlushOutput();
   signals::PutInputBack();
 }

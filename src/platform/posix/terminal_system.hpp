@@ -52,8 +52,9 @@ class TerminalSystem : public System {
   // The screen shows before the pause, so the texts are read during it.
   void Pause() override;
 
-  // The end of a run: the collected output is written and a regular input
-  // file's offset is put back.
+  // The end of a run: the collected output is written, a regular input
+  // file's offset is put back, and a terminal without a screen is left at
+  // the start of a line.
   void Finish();
 
  private:
@@ -67,6 +68,9 @@ class TerminalSystem : public System {
   terminal::TerminalPresenter& presenter_;
   bool skippingEcho_ = false;
   bool heldCarriageReturn_ = false;
+  // The terminal without a screen shows the start of a line: nothing was
+  // written yet, or the last byte was a line end.
+  bool teletypeAtLineStart_ = true;
   // A regular input file: bytes [next_, filled_) of the block read last, whose
   // first byte is at offset blockStart_; blockStart_ is -1 for other input.
   off_t blockStart_ = -1;
