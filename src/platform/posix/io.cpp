@@ -40,10 +40,29 @@ ssize_t ReadSome(int fd, void* buffer, std::size_t capacity) {
   }
 }
 
-int WaitReadable(int fd, int wakeFd) {
+int WaitReadable(int fd, int wakeFd, int timeoutMs) {
   pollfd ready[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-  if (::poll(ready, wakeFd >= 0 ? 2 : 1, -1) < 0) return errno == EINTR ? 0 : -1;
+  if (::poll(ready, wakeFd >= 0 ? 2 : 1, timeoutMs) < 0) return errno == EINTR ? 0 : -1;
+  if (wakeFd >= 0 && (ready[1].revents & POLLIN)) {
+    char drain[64];
+    while (::read(wakeFd, drain, sizeof drain) > 0) {
+    }
+  }
   return ready[0].revents != 0 ? 1 : 0;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, 100);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;
+    }
+  }
 }
 
 bool TerminalEndsLines(int fd) {

@@ -27,10 +27,16 @@ off_t RegularFileOffset(int fd);
 // 0 at the end, -1 on an error that nothing can read past.
 ssize_t ReadSome(int fd, void* buffer, std::size_t capacity);
 
-// Waits until the descriptor has something to read (or its end) or wakeFd
-// (if not -1) becomes readable: 1 when the descriptor is ready, 0 when the
-// wait was woken or interrupted by a signal, -1 when it failed.
-int WaitReadable(int fd, int wakeFd);
+// Waits at most timeoutMs (-1: for ever) until the descriptor has something
+// to read, its end or an error, or wakeFd (if not -1) becomes readable, which
+// is then drained: 1 when the descriptor is ready, 0 when the wait was woken,
+// timed out or interrupted by a signal, -1 when it failed.
+int WaitReadable(int fd, int wakeFd, int timeoutMs = -1);
+
+// Writes all the bytes, waiting for the descriptor as long as it takes them
+// (also one left in non-blocking mode); stops at an error other than a
+// signal. Async-signal-safe.
+void WriteAll(int fd, std::string_view bytes);
 
 // Whether the terminal turns each line feed written into a carriage return
 // and a line feed.

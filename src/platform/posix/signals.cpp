@@ -142,23 +142,6 @@ std::size_t WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
   return done;
 }
 
-// All the bytes, waiting for the descriptor as long as it takes them; stops
-// at an error other than a signal.
-void WriteWaiting(int fd, const char* bytes, std::size_t length) {
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t n = write(fd, bytes + done, length - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, 100);
-    } else if (!(n < 0 && errno == EINTR)) {
-      return;
-    }
-  }
-}
-
 // Whether the terminal's settings are ours to change: the process is in its
 // foreground group, or it is not the process's controlling terminal.
 bool InForeground(int fd) {
@@ -526,7 +509,8 @@ void GiveBack() {
     // signal meanwhile gives the terminal back itself, after a CAN.
     const Sending sending;
     const int inUse = gShared.restoreInUse.load();
-    WriteWaiting(gShared.terminalOut, gShared.restoreBytes[inUse], gShared.restoreLength[inUse]);
+    WriteAll(gShared.terminalOut,
+             std::string_view(gShared.restoreBytes[inUse], gShared.restoreLength[inUse]));
   }
   // No signal between the end of holding and the settings put back.
   sigset_t all;
@@ -551,12 +535,6 @@ Sending::Sending() { gShared.sending = 1; }
 Sending::~Sending() { gShared.sending = 0; }
 
 int WakeFd() { return gShared.wakeRead; }
-
-void DrainWake() {
-  char drain[64];
-  while (gShared.wakeRead >= 0 && read(gShared.wakeRead, drain, sizeof drain) > 0) {
-  }
-}
 
 bool TakeResized() {
   if (!gShared.resized) return false;

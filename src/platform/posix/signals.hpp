@@ -89,9 +89,8 @@ class Sending {
 };
 
 // A descriptor that becomes readable when a handler noted something, so that
-// a wait for input wakes; -1 when there is none. Drain it with DrainWake.
+// a wait for input wakes (posix::WaitReadable drains it); -1 when there is none.
 int WakeFd();
-void DrainWake();
 
 // Whether the window was resized, the program continued after a stop, or a
 // break was asked for, since last asked.

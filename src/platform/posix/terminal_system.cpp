@@ -102,7 +102,6 @@ int TerminalSystem::ReadStreamByte() {
       if (signals::TakeInterrupted()) return kCtrlC;
       const int ready = posix::WaitReadable(STDIN_FILENO, signals::WakeFd());
       if (ready < 0) return kEndOfInput;
-      signals::DrainWake();
       if (ready == 0) continue;
     }
     unsigned char byte = 0;

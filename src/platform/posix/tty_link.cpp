@@ -5,7 +5,6 @@
 #include <memory>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,9 +95,7 @@ void TtyLink::UpdateRestoreBytes(std::string_view restoreBytes) {
 }
 
 bool TtyLink::LineFeedReturns() const {
-  termios settings{};
-  if (outputFd_ < 0 || tcgetattr(outputFd_, &settings) != 0) return false;
-  return (settings.c_oflag & OPOST) != 0 && (settings.c_oflag & ONLCR) != 0;
+  return outputFd_ >= 0 && posix::TerminalEndsLines(outputFd_);
 }
 
 void TtyLink::GiveBack() {
@@ -114,17 +111,7 @@ void TtyLink::Send(std::string_view bytes) {
   // A signal that ends the program is not held back by a write to a terminal
   // that has stopped reading: its handler gives the terminal back at once.
   const signals::Sending sending;
-  while (!bytes.empty()) {
-    const ssize_t n = write(outputFd_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd ready{outputFd_, POLLOUT, 0};
-      poll(&ready, 1, 100);
-    } else if (!(n < 0 && errno == EINTR)) {
-      return;  // the terminal is gone; nothing more can be shown
-    }
-  }
+  posix::WriteAll(outputFd_, bytes);  // a terminal gone shows nothing more
 }
 
 int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
@@ -132,29 +119,20 @@ int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
   // What was collected for standard output is written before any wait for
   // a key, so that a redirected dialogue is in its file while korv waits.
   if (timeoutMs != 0) signals::FlushOutput();
-  const int wake = signals::WakeFd();
-  pollfd ready[2] = {{inputFd_, POLLIN, 0}, {wake, POLLIN, 0}};
-  const int count = poll(ready, wake >= 0 ? 2 : 1, timeoutMs);
-  if (count < 0) {
-    if (errno == EINTR) return 0;
+  const int ready = posix::WaitReadable(inputFd_, signals::WakeFd(), timeoutMs);
+  if (ready < 0) {
     inputGone_ = true;
     return -1;
   }
-  if (count > 1 || (ready[1].revents & POLLIN)) signals::DrainWake();
-  if (ready[0].revents & POLLIN) {
-    const ssize_t n = read(inputFd_, buffer, static_cast<std::size_t>(capacity));
-    if (n > 0) {
-      TurnTypedAheadBack(buffer, static_cast<int>(n));
-      return static_cast<int>(n);
-    }
-    if (n == 0 || (errno != EINTR && errno != EAGAIN)) inputGone_ = true;
-    return n == 0 ? -1 : 0;
+  if (ready == 0) return 0;
+  // Readable, at its end or in error: the read tells which.
+  const ssize_t n = read(inputFd_, buffer, static_cast<std::size_t>(capacity));
+  if (n > 0) {
+    TurnTypedAheadBack(buffer, static_cast<int>(n));
+    return static_cast<int>(n);
   }
-  if (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    inputGone_ = true;
-    return -1;
-  }
-  return 0;
+  if (n == 0 || (errno != EINTR && errno != EAGAIN)) inputGone_ = true;
+  return n == 0 ? -1 : 0;
 }
 
 void TtyLink::DiscardInput() {
