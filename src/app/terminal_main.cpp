@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
   streams.terminalEndsLines =
       teletype && outputIsTerminal && posix::TerminalEndsLines(STDOUT_FILENO);
   streams.teletypeScreen = teletype && outputIsTerminal;
-  streams.glyphUtf8 = terminal::KindFromEnvironment().utf8;
+  const terminal::TerminalKind kind = terminal::KindFromEnvironment();
+  streams.glyphUtf8 = kind.utf8;
   posix::signals::Install(streams.lineModeInput);
 
   const auto tty = terminal::OpenTty(streams.inputIsConsole, streams.outputIsConsole);
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
   int columns = 0;
   if (tty->WindowSize(rows, columns)) mode = terminal::ModeForWindow(rows, columns);
   Display grid(mode);
-  terminal::TerminalPresenter presenter(grid, *tty, terminal::KindFromEnvironment());
+  terminal::TerminalPresenter presenter(grid, *tty, kind);
   TerminalSystem system(streams, presenter);
   const int status = RunProgram(system, grid, presenter);
   system.Finish();

@@ -98,7 +98,14 @@ int ScreenRenderer::VisibleRows() const { return std::min(rows_, windowRows_); }
 int ScreenRenderer::VisibleColumns() const { return std::min(columns_, windowColumns_); }
 
 void ScreenRenderer::NoteScroll(int top, int bottom, int count, std::uint8_t fill) {
-  scrolls_.push_back(Scroll{top, bottom, count, fill});
+  scrolls_.push_back(Scroll{top, bottom, count, static_cast<std::uint8_t>(Drawn(fill))});
+}
+
+int ScreenRenderer::Drawn(int attribute) const {
+  // Without colours a cell keeps what is no colour: its blink and the marks
+  // of a cursor drawn on it; white on black stands for the terminal's own
+  // colours, which no colour is ever sent for.
+  return kind_.colour ? attribute : (attribute & ~0x7F) | 0x07;
 }
 
 ScreenRenderer::ShownCell& ScreenRenderer::ShownAt(int row, int column) {
@@ -136,7 +143,7 @@ void ScreenRenderer::Clear(const Display& wanted, std::string& out) {
     for (int column = 1; column <= columns_; ++column) ++counts[Background(wanted.At(row, column).attribute)];
   }
   const int background = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-  std::uint8_t blank = static_cast<std::uint8_t>(background << 4 | 0x07);
+  int blank = background << 4 | 0x07;
   for (int row = 1; row <= rows_; ++row) {
     const Cell& cell = wanted.At(row, 1);
     if (Background(cell.attribute) == background) {
@@ -144,6 +151,7 @@ void ScreenRenderer::Clear(const Display& wanted, std::string& out) {
       break;
     }
   }
+  blank = Drawn(blank);
   attribute_ = -1;
   SetAttribute(blank, out);
   out += kCsi + "2J";
@@ -204,7 +212,7 @@ void ScreenRenderer::FollowCursor(int cursorRow) {
 
 WantedCell ScreenRenderer::WantedAt(const Display& wanted, int row, int column) const {
   const Cell& cell = wanted.At(row, column);
-  WantedCell at{cell.character, cell.attribute};
+  WantedCell at{cell.character, Drawn(cell.attribute)};
   if (row == drawnCursorRow_ && column == drawnCursorColumn_) at.attribute |= drawnCursorBits_;
   return at;
 }
@@ -431,6 +439,7 @@ void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
 }
 
 std::string ScreenRenderer::ForegroundPart(int colour) const {
+  if (!kind_.colour) return {};
   if (kind_.trueColour) return "38;2;" + Rgb24(kPalette[colour]);
   const int ansi = kAnsiOfPc[colour & 7];
   if (colour < 8) return std::to_string(30 + ansi);
@@ -439,6 +448,7 @@ std::string ScreenRenderer::ForegroundPart(int colour) const {
 }
 
 std::string ScreenRenderer::BackgroundPart(int colour) const {
+  if (!kind_.colour) return {};
   if (kind_.trueColour) return "48;2;" + Rgb24(kPalette[colour]);
   return std::to_string(40 + kAnsiOfPc[colour]);
 }
@@ -450,6 +460,7 @@ void ScreenRenderer::SetAttribute(int attribute, std::string& out) {
                      (kind_.linuxConsole && !kind_.trueColour && brightChanged);
   std::string parts;
   const auto add = [&parts](const std::string& part) {
+    if (part.empty()) return;
     if (!parts.empty()) parts += ";";
     parts += part;
   };

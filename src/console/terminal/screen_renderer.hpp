@@ -106,6 +106,8 @@ class ScreenRenderer {
   // colour and enough of it changed; false when it is not worth it.
   bool EraseRestOfRow(const Display& wanted, int row, int column, std::string& out);
   WantedCell WantedAt(const Display& wanted, int row, int column) const;
+  // The attribute as drawn on this terminal.
+  int Drawn(int attribute) const;
   void DrawCell(int row, const WantedCell& cell, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void SetAttribute(int attribute, std::string& out);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/terminal/terminfo.hpp"
+
 namespace korv::terminal {
 namespace {
 
@@ -17,6 +19,19 @@ std::string Lower(std::string_view text) {
 std::string_view Variable(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string_view(value) : std::string_view();
+}
+
+// Whether the terminal shows colours: as its description says where one was
+// found (korv needs at least the eight ANSI colours), else by the names of
+// the terminals known to have none: the monochrome variants that ncurses
+// names "-mono" or "-m", and the DEC terminals.
+bool ShowsColours(const std::string& term, int terminfoColours) {
+  if (terminfoColours >= 0) return terminfoColours >= 8;
+  if (term.ends_with("-mono") || term.ends_with("-m")) return false;
+  for (const char* monochrome : {"vt52", "vt100", "vt102", "vt220", "vt320", "vt420"}) {
+    if (term == monochrome) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -40,12 +55,18 @@ TerminalKind KindOf(const TerminalEnvironment& environment) {
   kind.backgroundErase = !(term.starts_with("screen") && environment.tmux.empty());
   kind.drawsCursor = term.starts_with("rxvt");
   if (!environment.tmux.empty() || term.starts_with("tmux")) kind.defaultCursorStyle = 0;
+  // NO_COLOR set to any text but the empty one asks for no colour.
+  kind.colour = environment.noColor.empty() && ShowsColours(term, environment.terminfoColours);
   return kind;
 }
 
 TerminalKind KindFromEnvironment() {
-  return KindOf(TerminalEnvironment{Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG"),
-                                    Variable("TERM"), Variable("COLORTERM"), Variable("TMUX")});
+  const std::string_view term = Variable("TERM");
+  const int terminfoColours = TerminfoColours(
+      term, TerminfoFolders(Variable("TERMINFO"), Variable("HOME"), Variable("TERMINFO_DIRS")));
+  return KindOf(TerminalEnvironment{Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG"), term,
+                                    Variable("COLORTERM"), Variable("TMUX"), Variable("NO_COLOR"),
+                                    terminfoColours});
 }
 
 DisplayMode ModeForWindow(int windowRows, int windowColumns) {

@@ -27,12 +27,20 @@ struct TerminalKind {
   // A line feed also returns the carriage: the tty's output processing turns
   // it into CR LF (a terminal without a tty does not). Set by the link.
   bool lineFeedReturns = false;
+  // Colours are sent. Without them everything is drawn in the terminal's own
+  // colours (NO_COLOR is set, or the terminal shows none); the screen, the
+  // cursor shapes and the editing are the same.
+  bool colour = true;
 };
 
 // The values of the environment variables the kind is read from; an unset
 // variable is the empty text.
 struct TerminalEnvironment {
   std::string_view lcAll, lcCtype, lang, term, colorTerm, tmux;
+  std::string_view noColor = {};
+  // The colours the terminal's terminfo description gives; -1: no
+  // description was found.
+  int terminfoColours = -1;
 };
 
 TerminalKind KindOf(const TerminalEnvironment& environment);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/display.hpp"
 #include "console/terminal/cp437.hpp"
@@ -29,6 +30,11 @@ TerminalKind LinuxConsole() { return TerminalKind{true, false, true, true}; }
 TerminalKind Rxvt() {
   TerminalKind kind = Xterm();
   kind.drawsCursor = true;
+  return kind;
+}
+// The same terminal told to send no colours.
+TerminalKind WithoutColours(TerminalKind kind) {
+  kind.colour = false;
   return kind;
 }
 
@@ -63,7 +69,9 @@ struct Rig {
     const int foreground = cell.attribute & 0x0F;
     const int background = (cell.attribute >> 4) & 0x07;
     expected.blink = (cell.attribute & 0x80) != 0;
-    if (kind.trueColour) {
+    if (!kind.colour) {
+      // The terminal's own colours.
+    } else if (kind.trueColour) {
       expected.foreground = 0x1000000 | kRgb[foreground];
       expected.background = 0x1000000 | kRgb[background];
     } else if (kind.linuxConsole) {
@@ -124,7 +132,8 @@ struct Rig {
 };
 
 TEST(ScreenRenderer, RandomEditsAndScrollsEndAsTheWantedPictureOnEveryKindOfTerminal) {
-  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole(), Rxvt()}) {
+  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole(), Rxvt(), WithoutColours(Xterm()),
+                                  WithoutColours(LinuxConsole()), WithoutColours(Rxvt())}) {
     Rig rig(kind);
     std::mt19937 random(7);
     const std::uint8_t attributes[] = {0x07, 0x0F, 0x0E, 0x1F, 0x86, 0x70, 0x4A};
@@ -383,6 +392,11 @@ TEST(ScreenRenderer, ColoursAreThePcColoursInTheTerminalsForm) {
       {LinuxConsole(), 0x0E, "\x1b[0;1;33;40m"},
       {TrueColour(), 0x06, "\x1b[0m\x1b[38;2;170;85;0;48;2;0;0;0m"},
       {TrueColour(), 0x7F, "\x1b[0m\x1b[38;2;255;255;255;48;2;170;170;170m"},
+      // Without colours only the blink is left.
+      {WithoutColours(Xterm()), 0x1E, "\x1b[0m"},
+      {WithoutColours(Xterm()), 0x8C, "\x1b[0;5m"},
+      {WithoutColours(LinuxConsole()), 0x0E, "\x1b[0m"},
+      {WithoutColours(TrueColour()), 0x7F, "\x1b[0m"},
   };
   for (const Case& c : cases) {
     // A screen cleared in the colour is cleared in the colour's whole form.
@@ -391,6 +405,47 @@ TEST(ScreenRenderer, ColoursAreThePcColoursInTheTerminalsForm) {
     rig.Write(1, 1, "x", c.attribute);
     const std::string bytes = rig.Render();
     EXPECT_NE(bytes.find(c.sgr + "\x1b[2Jx"), std::string::npos) << int(c.attribute) << ": " << bytes;
+    rig.ExpectScreenMatches();
+  }
+}
+
+// The parameters of every "CSI ... m" in the bytes.
+std::vector<int> SgrParameters(const std::string& bytes) {
+  std::vector<int> parameters;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    const std::string list = bytes.substr(at + 2, end - at - 2);
+    std::size_t from = 0;
+    while (from <= list.size()) {
+      const std::size_t semicolon = std::min(list.find(';', from), list.size());
+      parameters.push_back(semicolon == from ? 0 : std::stoi(list.substr(from, semicolon - from)));
+      from = semicolon + 1;
+    }
+  }
+  return parameters;
+}
+
+TEST(ScreenRenderer, WithoutColoursNoColourIsEverSent) {
+  // Every attribute, the screen cleared and scrolled in each, on every kind
+  // of terminal: only resets, blink and the marks of a drawn cursor go out.
+  for (const TerminalKind kind : {Xterm(), TrueColour(), LinuxConsole(), Rxvt()}) {
+    Rig rig(WithoutColours(kind));
+    std::string bytes;
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      const auto pc = static_cast<std::uint8_t>(attribute);
+      if (attribute % 16 == 0) rig.display.ScrollUp(1, 24, 1, 80, 0, pc);
+      rig.Write(1 + attribute % 24, 1 + attribute % 70, "text", pc);
+      if (attribute % 5 == 0) rig.Scroll(1, 24, 1, pc);
+      rig.display.SetCursorShape(CursorShape{static_cast<std::uint8_t>(attribute % 2 ? 7 : 4), 7, false});
+      bytes += rig.Render();
+    }
+    bytes += rig.renderer.RestoreBytes();
+    for (const int parameter : SgrParameters(bytes)) {
+      EXPECT_TRUE(parameter == 0 || parameter == 4 || parameter == 5 || parameter == 7 ||
+                  parameter == 24 || parameter == 27)
+          << "SGR " << parameter;
+    }
     rig.ExpectScreenMatches();
   }
 }

@@ -49,6 +49,44 @@ TEST(TerminalKind, WhereTheCursorIsDrawnAndTheStyleThatGivesBackTheTerminalsOwnC
   }
 }
 
+TEST(TerminalKind, ColoursUnlessNoColorIsSetOrTheTerminalShowsNone) {
+  struct Case {
+    std::string_view term, noColor;
+    int terminfoColours;
+    bool colour;
+  };
+  const Case cases[] = {
+      {"xterm-256color", "", -1, true},
+      {"xterm-256color", "1", -1, false},    // NO_COLOR, whatever its value
+      {"xterm-256color", "0", 256, false},
+      {"xterm-256color", "", 256, true},     // set but empty counts as unset
+      {"linux", "yes", 8, false},
+      // The description, where one is found, decides.
+      {"xterm", "", 8, true},
+      {"korv-odd", "", 2, false},
+      {"xterm-mono", "", 0, false},
+      {"vt100", "", 0, false},
+      {"vt100", "", 8, true},
+      // Without one, the names of the terminals known to have no colours.
+      {"xterm-mono", "", -1, false},
+      {"linux-m", "", -1, false},
+      {"VT100", "", -1, false},
+      {"vt102", "", -1, false},
+      {"vt220", "", -1, false},
+      {"vt52", "", -1, false},
+      {"vt525", "", -1, true},
+      {"rxvt-unicode-256color", "", -1, true},
+      {"xterm-kitty", "", -1, true},
+  };
+  for (const Case& c : cases) {
+    TerminalEnvironment environment{"", "", "C.UTF-8", c.term, "", ""};
+    environment.noColor = c.noColor;
+    environment.terminfoColours = c.terminfoColours;
+    EXPECT_EQ(KindOf(environment).colour, c.colour)
+        << c.term << " NO_COLOR=" << c.noColor << " colors#" << c.terminfoColours;
+  }
+}
+
 TEST(TerminalKind, TheDisplaySizeFollowsTheWindow) {
   struct Case {
     int rows, columns;
