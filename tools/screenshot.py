@@ -272,7 +272,7 @@ class Tmux:
 
 def take(korv, answers, result):
     """The SVG of the screen after the answers, once result and the stop question are shown."""
-    command = "env LANG=C.UTF-8 LC_ALL= TERM=tmux-256color COLORTERM= %s" % subprocess.list2cmdline([korv])
+    command = "env LANG=C.UTF-8 LC_ALL= TERM=tmux-256color COLORTERM= NO_COLOR= %s" % subprocess.list2cmdline([korv])
     tmux = Tmux(command)
     try:
         tmux.wait_for("Piles: ?")

@@ -85,7 +85,7 @@ SCRIPT
 
 title="korv-test-$$"
 export LANG=C.UTF-8 LC_ALL=
-unset COLORTERM VTE_VERSION TMUX
+unset COLORTERM VTE_VERSION TMUX NO_COLOR
 case $emulator in
   xterm) xterm -T "$title" -geometry 80x25 -e sh "$work/run.sh" ;;
   urxvt) urxvt -title "$title" -geometry 80x25 -e sh "$work/run.sh" ;;

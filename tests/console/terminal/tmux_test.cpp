@@ -67,7 +67,7 @@ class TmuxRun {
                           << "exec sleep 600\n";
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " -s korv " +
-         Quote("env LANG=C.UTF-8 LC_ALL= TERM=tmux-256color COLORTERM= sh " + script));
+         Quote("env LANG=C.UTF-8 LC_ALL= TERM=tmux-256color COLORTERM= NO_COLOR= sh " + script));
     Tmux("set -g escape-time 0");
     Tmux("set -g status off");
   }
@@ -213,6 +213,21 @@ TEST(Tmux, TrueColourTerminalsGetTheExactPcYellow) {
   run.Type("1");
   run.Keys("Enter");
   run.ExpectTerminalGivenBack();
+}
+
+TEST(Tmux, WithNoColorOrOnATerminalWithoutColoursTheScreenIsInTheTerminalsOwnColours) {
+  REQUIRE_TMUX();
+  for (const char* environment : {"NO_COLOR=1", "TERM=vt220", "TERM=xterm-mono COLORTERM=truecolor"}) {
+    TmuxRun run(80, 25, environment);
+    EnterPosition(run);
+    EXPECT_EQ(run.Row(1), "From pile  1  remove  2  matches. ----I'm winning.....") << environment;
+    // tmux shows a cell's colours as escapes; the terminal's own need none.
+    const std::string coloured = run.ColouredScreen();
+    EXPECT_EQ(coloured.find("\x1b["), std::string::npos) << environment << ": " << coloured;
+    run.Type("1");
+    run.Keys("Enter");
+    run.ExpectTerminalGivenBack();
+  }
 }
 
 TEST(Tmux, On80By24TheBottomRowIsTheTwentyFourth) {
