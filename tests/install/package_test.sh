@@ -1,79 +1,88 @@
 #!/bin/sh
-# Builds the Debian package from a configured build directory, unpacks it into
-# a scratch root and checks what a person gets from `apt install ./korv_*.deb`:
-# the control fields, the program and its manual page, a manual page that the
-# formatter reads without a warning, and a program that plays through a pipe.
+# Builds the Debian package from a configured build directory and checks what
+# a person gets from `apt install ./korv_*.deb`: the control fields, Debian's
+# layout for a game, the copyright file made from LICENSE, the changelog, a
+# manual page that the formatters read without a warning, a program that
+# plays through a pipe, and lintian's verdict: no error and no warning.
 #
-# usage: package_test.sh BUILD_DIR [CPACK]
-# Exit status: 0 passed, 1 failed, 77 skipped (no cpack or dpkg here).
+# usage: package_test.sh SOURCE_DIR BUILD_DIR CPACK MAINTAINER
+# Exit status: 0 passed, 1 failed, 77 skipped (no cpack, dpkg or lintian here).
 
 set -u
 
-build_dir=${1:?usage: package_test.sh BUILD_DIR [CPACK]}
-cpack=${2:-cpack}
+source_dir=${1:?usage: package_test.sh SOURCE_DIR BUILD_DIR CPACK MAINTAINER}
+build_dir=${2:?}
+cpack=${3:?}
+maintainer=${4:?}
+. "$source_dir/tests/install/package_lib.sh"
 
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; exit 1; }
-
-command -v "$cpack" >/dev/null 2>&1 || skip "cpack not found ($cpack); the package cannot be built here"
-command -v dpkg-deb >/dev/null 2>&1 || skip "dpkg-deb not found; not a Debian system"
-[ -f "$build_dir/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build_dir; configure the build first"
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/korv_package.XXXXXX") || fail "no scratch directory"
-trap 'rm -rf "$scratch"' EXIT INT TERM
-
-# The package and cpack's own staging go to the scratch directory, so the
-# build directory keeps no package from this test.
-if ! (cd "$build_dir" && "$cpack" -G DEB --config CPackConfig.cmake -B "$scratch/out") \
-     >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log"
-  # cpack builds the project first; its log goes with the scratch directory.
-  preinstall_log="$scratch/out/_CPack_Packages/Linux/DEB/PreinstallOutput.log"
-  [ -f "$preinstall_log" ] && tail -n 30 "$preinstall_log"
-  fail "cpack -G DEB failed"
-fi
-
-set -- "$scratch"/out/korv_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single korv_*.deb: $*"
-deb=$1
-echo "package: $(basename "$deb")"
+make_scratch
+build_package "$build_dir" "$cpack"
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = korv ] || fail "Package is '$(field Package)', not korv"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)', not games"
-[ "$(field Maintainer)" = "korv developers <korv@localhost>" ] ||
-  fail "Maintainer is '$(field Maintainer)'"
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)', not '$maintainer'"
+version=$(field Version)
+echo "$version" | grep -Eq '^[0-9]+\.[0-9]+\.[0-9]+-[0-9]+$' ||
+  fail "Version '$version' is not <upstream>-<revision>"
 case "$(field Depends)" in
   *libc6*) ;;
   *) fail "Depends '$(field Depends)' does not name libc6" ;;
 esac
 description_lines=$(field Description | wc -l)
 [ "$description_lines" -ge 2 ] || fail "Description has no long text"
-echo "depends: $(field Depends)"
+echo "version: $version; depends: $(field Depends)"
 
 # Every file belongs to root, as dpkg installs it.
 if dpkg-deb -c "$deb" | awk '$2 != "root/root" { bad = 1; print } END { exit bad }'; then :; else
   fail "files not owned by root/root in the package"
 fi
 
-# Unpacked as dpkg would install it.
+# Debian's layout for a game, and nothing else.
+cat >"$scratch/layout" <<'LAYOUT'
+/usr/games/korv
+/usr/share/doc/korv/changelog.Debian.gz
+/usr/share/doc/korv/copyright
+/usr/share/lintian/overrides/korv
+/usr/share/man/man6/korv.6.gz
+LAYOUT
+package_files >"$scratch/files"
+diff -u "$scratch/layout" "$scratch/files" || fail "the package's files are not Debian's layout for a game"
+
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
-korv="$root/usr/bin/korv"
-[ -x "$korv" ] || fail "usr/bin/korv missing or not executable"
+[ -x "$root/usr/games/korv" ] || fail "usr/games/korv is not executable"
 
-page=
-for candidate in "$root/usr/share/man/man6/korv.6.gz" "$root/usr/share/man/man6/korv.6"; do
-  [ -f "$candidate" ] && page=$candidate
-done
-[ -n "$page" ] || fail "manual page usr/share/man/man6/korv.6(.gz) missing"
-case "$page" in
-  *.gz) gzip -dc "$page" >"$scratch/korv.6" || fail "manual page is not valid gzip" ;;
-  *) cp "$page" "$scratch/korv.6" ;;
-esac
+# The copyright file: Debian's machine-readable form, with LICENSE's copyright
+# line and its text as the licence.
+copyright="$root/usr/share/doc/korv/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not in the machine-readable form"
+holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+grep -qx "Copyright: $holder" "$copyright" || fail "copyright does not give LICENSE's 'Copyright: $holder'"
+sed -n '/^Permission/,$p' "$source_dir/LICENSE" >"$scratch/licence.txt"
+sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$scratch/copyright.txt"
+diff -u "$scratch/licence.txt" "$scratch/copyright.txt" || fail "copyright's licence is not LICENSE's text"
+echo "copyright: LICENSE's holder and text"
 
-# The manual page: every formatter warning counts as a failure.
+# The changelog: compressed as Debian compresses it, one entry for this version
+# by the maintainer.
+changelog="$root/usr/share/doc/korv/changelog.Debian.gz"
+gzip -t "$changelog" || fail "changelog.Debian.gz is not valid gzip"
+gzip -dc "$changelog" >"$scratch/changelog"
+head -n 1 "$scratch/changelog" | grep -q "^korv ($version) " || fail "the changelog's entry is not for $version"
+grep -qF -- " -- $maintainer  " "$scratch/changelog" || fail "the changelog's entry is not signed by $maintainer"
+if command -v dpkg-parsechangelog >/dev/null 2>&1; then
+  [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
+    fail "dpkg-parsechangelog does not read version $version"
+fi
+echo "changelog: $version by $maintainer"
+
+# The manual page, in section 6: every formatter warning counts as a failure.
+page="$root/usr/share/man/man6/korv.6.gz"
+gzip -dc "$page" >"$scratch/korv.6" || fail "manual page is not valid gzip"
 if command -v groff >/dev/null 2>&1; then
   groff -man -ww -z "$scratch/korv.6" >"$scratch/groff.log" 2>&1
   [ $? -eq 0 ] && [ ! -s "$scratch/groff.log" ] || { cat "$scratch/groff.log"; fail "groff warns about korv.6"; }
@@ -106,11 +115,19 @@ fi
 # 5, then 1 to stop. Answers end in carriage returns, as keys would.
 run=
 command -v timeout >/dev/null 2>&1 && run="timeout 30"
-printf '3\r3\r4\r5\r1\r' | $run "$korv" >"$scratch/dialogue.txt" 2>&1
+printf '3\r3\r4\r5\r1\r' | $run "$root/usr/games/korv" >"$scratch/dialogue.txt" 2>&1
 status=$?
 [ $status -eq 0 ] || { cat "$scratch/dialogue.txt"; fail "korv from the package ended with status $status"; }
 grep -qF "From pile  1  remove  2  matches. ----I'm winning....." "$scratch/dialogue.txt" ||
   { cat "$scratch/dialogue.txt"; fail "korv from the package did not print the winning move"; }
-echo "installed korv: plays through a pipe"
+echo "unpacked korv: plays through a pipe"
+
+# lintian: no error and no warning (its notes, "I:", are shown).
+command -v lintian >/dev/null 2>&1 || skip "lintian not installed (apt-get install lintian); the rest passed"
+lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1
+lintian_status=$?
+grep -v 'running with root privileges' "$scratch/lintian.log"
+[ $lintian_status -eq 0 ] || fail "lintian finds errors or warnings"
+echo "lintian: no error, no warning"
 
 echo "PASS"
