@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 
 namespace korv::terminal {
 namespace {
@@ -20,11 +19,11 @@ unsigned Byte(std::string_view bytes, std::size_t at) { return static_cast<unsig
 unsigned Short(std::string_view bytes, std::size_t at) { return Byte(bytes, at) | Byte(bytes, at + 1) << 8; }
 
 std::string ReadDescription(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return {};
   std::string bytes(kLargestDescription, '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
   return bytes;
 }
 
