@@ -53,7 +53,9 @@ if(NOT korv_licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
   message(FATAL_ERROR "LICENSE has no line \"Copyright (c) <year> <holder>\" followed by the licence")
 endif()
 set(korv_copyright_holder "${CMAKE_MATCH_1}")
-string(REPLACE "\n\n" "\n.\n" korv_licence_text "${CMAKE_MATCH_2}")
+# The MIT text below the copyright line, which the browser page's notices take too.
+set(korv_licence_body "${CMAKE_MATCH_2}")
+string(REPLACE "\n\n" "\n.\n" korv_licence_text "${korv_licence_body}")
 string(REPLACE "\n" "\n " korv_licence_text " ${korv_licence_text}")
 set(korv_copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright)
 file(WRITE ${korv_copyright}

@@ -10,6 +10,9 @@ if(NOT EMSCRIPTEN)
   if(KORV_TESTS AND NOT KORV_SANITIZE)
     add_test(NAME web_page COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run)
     set_tests_properties(web_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON)
+    # The folder carries the licences of what it bundles.
+    add_test(NAME web_licences COMMAND ${CMAKE_SOURCE_DIR}/tests/install/web_licences_test.sh ${CMAKE_SOURCE_DIR})
+    set_tests_properties(web_licences PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON)
   endif()
   return()
 endif()
@@ -86,6 +89,10 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_icons.py
   COMMENT "The page's icons")
 
+# The licences of what the folder bundles, beside it (korv_web_licence_files).
+include(${CMAKE_SOURCE_DIR}/cmake/web_licences.cmake)
+korv_web_licences(${korv_xterm})
+
 # The folder put together once korv.js and korv.wasm are linked: the page's
 # scripts in one file, its styles in the page, the service worker with the
 # build's version, and the compressed forms of each file. korv_web, the
@@ -99,6 +106,6 @@ add_custom_command(
           ${korv_xterm} ${KORV_WEB_DIR}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_pack.py ${korv_page_sources} korv_web_module
           $<TARGET_FILE:korv_web_module> ${KORV_WEB_DIR}/korv-mono.woff2 ${korv_icons}
-          ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css
+          ${korv_xterm}/lib/xterm.js ${korv_xterm}/css/xterm.css ${korv_web_licence_files}
   COMMENT "The page's folder")
 add_custom_target(korv_web ALL DEPENDS ${KORV_WEB_DIR}/index.html)

@@ -11,7 +11,9 @@ and the icons are in it:
 - FILE.gz and FILE.br beside each file that compression makes smaller, for a
   server that sends what is already compressed.
 
-Files of an earlier build that are no longer part of the page are removed.
+The licences beside what they cover (*LICENSE.txt, which
+cmake/web_licences.cmake writes) are files of the page like the others. Files
+of an earlier build that are no longer part of the page are removed.
 
 usage: web_pack.py WEB_SOURCE_DIR XTERM_PACKAGE_DIR OUT_DIR
 """
@@ -79,7 +81,8 @@ def main():
     write(os.path.join(out, "index.html"),
           page_html(source, out, read(os.path.join(xterm, "css", "xterm.css"))))
 
-    files = sorted(BUILT_BEFORE + ("page.js", "xterm.js", "manifest.webmanifest", "index.html"))
+    licences = tuple(name for name in os.listdir(out) if name.endswith("LICENSE.txt"))
+    files = sorted(BUILT_BEFORE + licences + ("page.js", "xterm.js", "manifest.webmanifest", "index.html"))
     digest = hashlib.sha256()
     for name in files:
         digest.update(name.encode() + b"\0" + read(os.path.join(out, name), "rb"))
