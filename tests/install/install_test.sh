@@ -13,7 +13,14 @@ cmake=${2:-cmake}
 fail() { echo "FAIL: $*"; exit 1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korv_install.XXXXXX") || fail "no scratch directory"
-trap 'rm -rf "$scratch"' EXIT
+# cmake --install writes install_manifest.txt into the build tree; a real
+# installation's record there is put back at the end.
+manifest="$build_dir/install_manifest.txt"
+[ -f "$manifest" ] && cp -p "$manifest" "$scratch/manifest"
+restore_manifest() {
+  if [ -f "$scratch/manifest" ]; then cp -p "$scratch/manifest" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$scratch"' EXIT
 trap 'exit 1' INT TERM HUP
 
 for prefix in /usr/local /opt/korv; do
