@@ -23,16 +23,15 @@ struct KeyRow {
   std::uint8_t firstScan;
 };
 constexpr std::array<KeyRow, 4> kKeyRows = {{
-    {"1234567890-=", "!@#$%^&*()_+", 0x02},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
-    {"zxcvbnm,./", "ZXCVBNM<>?", 0x2C},
+    {"1234567890-=", "!@#$%^&*()_+", scan::kKey1},
+    {"qwertyuiop[]", "QWERTYUIOP{}", scan::kKeyQ},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", scan::kKeyA},
+    {"zxcvbnm,./", "ZXCVBNM<>?", scan::kKeyZ},
 }};
-constexpr std::uint8_t kBackslashScan = 0x2B;
 
 std::uint8_t ScanOfAscii(char c) {
   if (c == ' ') return scan::kSpace;
-  if (c == '\\' || c == '|') return kBackslashScan;
+  if (c == '\\' || c == '|') return scan::kBackslash;
   for (const KeyRow& row : kKeyRows) {
     for (const std::string_view keys : {row.plain, row.shifted}) {
       const std::size_t at = keys.find(c);
@@ -49,36 +48,35 @@ enum class Named { kUp, kDown, kRight, kLeft, kHome, kEnd, kPageUp, kPageDown, k
 struct Scans {
   std::uint8_t plain, shift, ctrl, alt;
 };
+// F1 to F10 lie in four runs of ten scan codes.
+constexpr Scans FunctionKeyScans(int index) {
+  const auto at = [index](std::uint8_t first) { return static_cast<std::uint8_t>(first + index); };
+  return Scans{at(scan::kF1), at(scan::kShiftF1), at(scan::kCtrlF1), at(scan::kAltF1)};
+}
 constexpr std::array<Scans, 22> kNamedScans = {{
-    {scan::kUp, scan::kUp, 0x8D, 0x98},
-    {scan::kDown, scan::kDown, 0x91, 0xA0},
-    {scan::kRight, scan::kRight, scan::kCtrlRight, 0x9D},
-    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, 0x9B},
-    {scan::kHome, scan::kHome, scan::kCtrlHome, 0x97},
-    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, 0x9F},
-    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, 0x99},
-    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, 0xA1},
-    {scan::kInsert, scan::kInsert, 0x92, 0xA2},
-    {scan::kDelete, scan::kDelete, 0x93, 0xA3},
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71},
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, scan::kAltPageUp},
+    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, scan::kAltPageDown},
+    {scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
+    {scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
+    FunctionKeyScans(0), FunctionKeyScans(1), FunctionKeyScans(2), FunctionKeyScans(3),
+    FunctionKeyScans(4), FunctionKeyScans(5), FunctionKeyScans(6), FunctionKeyScans(7),
+    FunctionKeyScans(8), FunctionKeyScans(9),
     {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
     {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
 }};
 
-// Modifier bits as the xterm parameter carries them, less one.
-constexpr int kShiftBit = 1;
-constexpr int kAltBit = 2;
-constexpr int kCtrlBit = 4;
-
 Key NamedKey(Named named, int modifiers) {
   const Scans& scans = kNamedScans[static_cast<std::size_t>(named)];
   // Alt wins over Ctrl and Ctrl over Shift, as on the PC.
-  if (modifiers & kAltBit) return Key{0, scans.alt};
-  if (modifiers & kCtrlBit) return Key{0, scans.ctrl};
-  if (modifiers & kShiftBit) return Key{0, scans.shift};
+  if (modifiers & kAltModifier) return Key{0, scans.alt};
+  if (modifiers & kCtrlModifier) return Key{0, scans.ctrl};
+  if (modifiers & kShiftModifier) return Key{0, scans.shift};
   return Key{0, scans.plain};
 }
 
@@ -128,13 +126,13 @@ std::optional<Key> TildeKey(int number, int modifiers) {
       return NamedKey(static_cast<Named>(static_cast<int>(Named::kF6) + number - 17), modifiers);
     case 23: return NamedKey(Named::kF11, modifiers);
     case 24: return NamedKey(Named::kF12, modifiers);
-    case 25: return NamedKey(Named::kF3, modifiers | kShiftBit);
-    case 26: return NamedKey(Named::kF4, modifiers | kShiftBit);
-    case 28: return NamedKey(Named::kF5, modifiers | kShiftBit);
-    case 29: return NamedKey(Named::kF6, modifiers | kShiftBit);
+    case 25: return NamedKey(Named::kF3, modifiers | kShiftModifier);
+    case 26: return NamedKey(Named::kF4, modifiers | kShiftModifier);
+    case 28: return NamedKey(Named::kF5, modifiers | kShiftModifier);
+    case 29: return NamedKey(Named::kF6, modifiers | kShiftModifier);
     case 31: case 32: case 33: case 34:
       return NamedKey(static_cast<Named>(static_cast<int>(Named::kF7) + number - 31),
-                      modifiers | kShiftBit);
+                      modifiers | kShiftModifier);
     default: return std::nullopt;
   }
 }
@@ -172,45 +170,47 @@ int LetterModifiers(const std::vector<int>& numbers) {
 // (delete a character) for Del, "Esc [ J" (erase below) for Ctrl-End, and so
 // on. Without parameters these letters are no other key: F1 with a modifier
 // always carries one ("Esc [ 1 ; 2 P").
-std::optional<Key> EditingCommandKey(const std::vector<int>& numbers, char final, int altBit) {
+std::optional<Key> EditingCommandKey(const std::vector<int>& numbers, char final, int modifiers) {
   const int only = numbers.size() == 1 ? numbers[0] : numbers.empty() ? 0 : -1;
   switch (final) {
-    case 'h': if (only == 4) return NamedKey(Named::kInsert, altBit); break;
-    case 'l': if (only == 4) return NamedKey(Named::kInsert, altBit | kShiftBit); break;
-    case 'L': if (only == 0) return NamedKey(Named::kInsert, altBit | kCtrlBit); break;
-    case 'P': if (numbers.empty()) return NamedKey(Named::kDelete, altBit); break;
-    case 'M': if (only == 0) return NamedKey(Named::kDelete, altBit | kCtrlBit); break;
+    case 'h': if (only == 4) return NamedKey(Named::kInsert, modifiers); break;
+    case 'l': if (only == 4) return NamedKey(Named::kInsert, modifiers | kShiftModifier); break;
+    case 'L': if (only == 0) return NamedKey(Named::kInsert, modifiers | kCtrlModifier); break;
+    case 'P': if (numbers.empty()) return NamedKey(Named::kDelete, modifiers); break;
+    case 'M': if (only == 0) return NamedKey(Named::kDelete, modifiers | kCtrlModifier); break;
     case 'K':
-      if (only == 0) return NamedKey(Named::kEnd, altBit | kShiftBit);
-      if (only == 2) return NamedKey(Named::kDelete, altBit | kShiftBit);
+      if (only == 0) return NamedKey(Named::kEnd, modifiers | kShiftModifier);
+      if (only == 2) return NamedKey(Named::kDelete, modifiers | kShiftModifier);
       break;
     case 'J':
-      if (only == 0) return NamedKey(Named::kEnd, altBit | kCtrlBit);
-      if (only == 2) return NamedKey(Named::kHome, altBit | kShiftBit);
+      if (only == 0) return NamedKey(Named::kEnd, modifiers | kCtrlModifier);
+      if (only == 2) return NamedKey(Named::kHome, modifiers | kShiftModifier);
       break;
     default: break;
   }
   return std::nullopt;
 }
 
-std::optional<Key> CsiKey(std::string_view parameters, char final, int altBit) {
+// modifiers: those from outside the sequence, an Esc before it (Alt) and the
+// keys held.
+std::optional<Key> CsiKey(std::string_view parameters, char final, int modifiers) {
   const std::optional<std::vector<int>> numbers = Parameters(parameters);
   if (!numbers) return std::nullopt;
-  if (const auto key = EditingCommandKey(*numbers, final, altBit)) return key;
+  if (const auto key = EditingCommandKey(*numbers, final, modifiers)) return key;
   const int first = numbers->empty() ? 0 : (*numbers)[0];
   const int second = numbers->size() >= 2 ? ModifierBits((*numbers)[1]) : 0;
   switch (final) {
-    case '~': return TildeKey(first, second | altBit);
-    case '$': return TildeKey(first, second | altBit | kShiftBit);
-    case '^': return TildeKey(first, second | altBit | kCtrlBit);
-    case '@': return TildeKey(first, second | altBit | kCtrlBit | kShiftBit);
+    case '~': return TildeKey(first, second | modifiers);
+    case '$': return TildeKey(first, second | modifiers | kShiftModifier);
+    case '^': return TildeKey(first, second | modifiers | kCtrlModifier);
+    case '@': return TildeKey(first, second | modifiers | kCtrlModifier | kShiftModifier);
     case 'Z': return Key{0, scan::kTab};
     default: break;
   }
   if (const auto named = NamedOfLetter(final)) {
-    return NamedKey(*named, LetterModifiers(*numbers) | altBit);
+    return NamedKey(*named, LetterModifiers(*numbers) | modifiers);
   }
-  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKey(*arrow, kShiftBit | altBit);
+  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKey(*arrow, kShiftModifier | modifiers);
   return std::nullopt;
 }
 
@@ -218,38 +218,41 @@ std::optional<Key> CsiKey(std::string_view parameters, char final, int altBit) {
 std::optional<Key> KeypadKey(char final) {
   static constexpr std::string_view kFinals = "pqrstuvwxyjkmnoM";
   static constexpr std::string_view kCharacters = "0123456789*+-./\r";
-  static constexpr std::array<std::uint8_t, 16> kScans = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C,
-                                                          0x4D, 0x47, 0x48, 0x49, 0x37, 0x4E,
-                                                          0x4A, 0x53, 0x35, scan::kEnter};
+  static constexpr std::array<std::uint8_t, 16> kScans = {
+      scan::kInsert, scan::kEnd,        scan::kDown,    scan::kPageDown,    scan::kLeft,
+      scan::kKeypad5, scan::kRight,     scan::kHome,    scan::kUp,          scan::kPageUp,
+      scan::kKeypadStar, scan::kKeypadPlus, scan::kKeypadMinus, scan::kDelete, scan::kSlash,
+      scan::kEnter};
   const std::size_t at = kFinals.find(final);
   if (at == std::string_view::npos) return std::nullopt;
   return Key{static_cast<std::uint8_t>(kCharacters[at]), kScans[at]};
 }
 
-std::optional<Key> Ss3Key(std::string_view parameters, char final, int altBit) {
+std::optional<Key> Ss3Key(std::string_view parameters, char final, int modifiers) {
   const std::optional<std::vector<int>> numbers = Parameters(parameters);
   if (!numbers) return std::nullopt;
   if (const auto named = NamedOfLetter(final)) {
-    return NamedKey(*named, LetterModifiers(*numbers) | altBit);
+    return NamedKey(*named, LetterModifiers(*numbers) | modifiers);
   }
-  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKey(*arrow, kCtrlBit | altBit);
-  if (numbers->empty() && altBit == 0) return KeypadKey(final);
+  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKey(*arrow, kCtrlModifier | modifiers);
+  if (numbers->empty() && (modifiers & kAltModifier) == 0) return KeypadKey(final);
   return std::nullopt;
 }
 
-// A byte below 128 typed alone.
-std::optional<Key> AsciiKey(std::uint8_t byte) {
+// A byte below 128 typed alone, with the modifier keys held where the
+// terminal sends Tab for Shift-Tab.
+std::optional<Key> AsciiKey(std::uint8_t byte, int heldModifiers) {
   switch (byte) {
     case 0: return Key{0, scan::kCtrl2};
     case 8: case 127: return Key{8, scan::kBackspace};
-    case 9: return Key{9, scan::kTab};
+    case 9: return (heldModifiers & kShiftModifier) != 0 ? Key{0, scan::kTab} : Key{9, scan::kTab};
     case 10: return Key{10, scan::kEnter};
     case 13: return Key{13, scan::kEnter};
     case 27: return Key{27, scan::kEsc};
-    case 28: return Key{28, kBackslashScan};
-    case 29: return Key{29, 0x1B};
-    case 30: return Key{30, 0x07};
-    case 31: return Key{31, 0x0C};
+    case 28: return Key{28, scan::kBackslash};
+    case 29: return Key{29, scan::kRightBracket};
+    case 30: return Key{30, scan::kKey6};
+    case 31: return Key{31, scan::kMinus};
     default: break;
   }
   if (byte < 27) return Key{byte, ScanOfAscii(static_cast<char>('a' + byte - 1))};
@@ -265,7 +268,7 @@ std::optional<Key> AltKey(std::uint8_t byte) {
   if (byte == ' ') return Key{' ', scan::kSpace};
   if (byte == 8 || byte == 127) return Key{0, scan::kBackspace};
   if (byte == 13) return Key{0, scan::kEnter};
-  if (byte == 9) return Key{0, 0xA5};
+  if (byte == 9) return Key{0, scan::kAltTab};
   if (byte > 32 && byte < 127) return Key{0, ScanOfAscii(static_cast<char>(byte))};
   return std::nullopt;
 }
@@ -321,7 +324,7 @@ KeyDecoder::Step KeyDecoder::Decode(bool escapeWaitOver) const {
   const auto byte = static_cast<std::uint8_t>(pending_[0]);
   if (byte == kEscByte) return DecodeEscape(escapeWaitOver);
   if (byte < 0x80) {
-    const std::optional<Key> key = AsciiKey(byte);
+    const std::optional<Key> key = AsciiKey(byte, heldModifiers_);
     return key ? Step{Step::kKey, *key, 1} : Step{Step::kDrop, {}, 1};
   }
   return DecodeCharacter();
@@ -333,26 +336,26 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
   if (held.size() == 1) return escapeWaitOver ? lone : Step{};
 
   // The sequence itself starts after the Esc; an Esc before it is Alt.
-  std::size_t start = 1;
-  int altBit = 0;
   if (held[1] == kEscByte) {
     if (held.size() == 2) return escapeWaitOver ? lone : Step{};
     if (held[2] != '[' && held[2] != 'O') return lone;
-    start = 2;
-    altBit = kAltBit;
+    return DecodeSequence(2, kAltModifier | heldModifiers_);
   }
-  const char introducer = held[start];
-  if (introducer == 'P' && start == 1) {
+  const char introducer = held[1];
+  if (introducer == '[' || introducer == 'O') return DecodeSequence(1, heldModifiers_);
+  if (introducer == 'P') {
     const Step report = DecodeReport(escapeWaitOver);
     if (report.kind != Step::kKey) return report;
   }
-  if (introducer != '[' && introducer != 'O') {
-    const auto byte = static_cast<std::uint8_t>(introducer);
-    if (byte >= 0x80) return lone;  // the character after it is taken on its own
-    const std::optional<Key> key = AltKey(byte);
-    return key ? Step{Step::kKey, *key, 2} : Step{Step::kDrop, {}, 2};
-  }
+  const auto byte = static_cast<std::uint8_t>(introducer);
+  if (byte >= 0x80) return lone;  // the character after it is taken on its own
+  const std::optional<Key> key = AltKey(byte);
+  return key ? Step{Step::kKey, *key, 2} : Step{Step::kDrop, {}, 2};
+}
 
+KeyDecoder::Step KeyDecoder::DecodeSequence(std::size_t start, int modifiers) const {
+  const std::string_view held = pending_;
+  const char introducer = held[start];
   std::size_t at = start + 1;
   if (at >= held.size()) return Step{};
   // The Linux console's F1 to F5: "Esc [ [ A" to "Esc [ [ E".
@@ -361,7 +364,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
     const char final = held[at + 1];
     if (final >= 'A' && final <= 'E') {
       const auto named = static_cast<Named>(static_cast<int>(Named::kF1) + final - 'A');
-      return Step{Step::kKey, NamedKey(named, altBit), at + 2};
+      return Step{Step::kKey, NamedKey(named, modifiers), at + 2};
     }
     // Broken off by a byte that ends no sequence: that byte starts anew.
     const auto byte = static_cast<std::uint8_t>(final);
@@ -378,12 +381,12 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
       const char finalChar = static_cast<char>(c);
       // The terminal's device attributes, "Esc [ ? 6 4 ; 1 c": its answer
       // to the question asked after the cursor style.
-      if (introducer == '[' && finalChar == 'c' && parameters.starts_with('?') && altBit == 0) {
+      if (introducer == '[' && finalChar == 'c' && parameters.starts_with('?') && start == 1) {
         return Step{Step::kAnswered, {}, at + 1};
       }
       const std::optional<Key> key = introducer == '['
-                                         ? CsiKey(parameters, finalChar, altBit)
-                                         : Ss3Key(parameters, finalChar, altBit);
+                                         ? CsiKey(parameters, finalChar, modifiers)
+                                         : Ss3Key(parameters, finalChar, modifiers);
       return key ? Step{Step::kKey, *key, at + 1} : Step{Step::kDrop, {}, at + 1};
     }
     if (c < 0x20 || c > 0x3F) return Step{Step::kDrop, {}, at};  // broken off; the byte starts anew

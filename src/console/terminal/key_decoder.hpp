@@ -11,13 +11,25 @@
 
 namespace korv::terminal {
 
+// The modifier keys held with a key, as bits: xterm's modifier parameter
+// less one.
+inline constexpr int kShiftModifier = 1;
+inline constexpr int kAltModifier = 2;
+inline constexpr int kCtrlModifier = 4;
+
 class KeyDecoder {
  public:
   // utf8: the terminal sends characters as UTF-8; otherwise every byte from
   // 128 up is a Latin-1 character.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
-  void Feed(std::string_view bytes) { pending_.append(bytes); }
+  // heldModifiers: the modifier keys held while the bytes came, where the
+  // terminal sends the same bytes with them or without (the Linux console):
+  // its editing, cursor and function keys, and Shift-Tab, take them.
+  void Feed(std::string_view bytes, int heldModifiers = 0) {
+    pending_.append(bytes);
+    heldModifiers_ = heldModifiers;
+  }
 
   // The next whole key, or nothing while the bytes held are only the start of
   // one. Sequences and characters that stand for no PC key are dropped whole.
@@ -39,7 +51,6 @@ class KeyDecoder {
   // has come too.
   bool DeviceAnswered() const { return deviceAnswered_; }
 
-  bool Empty() const { return pending_.empty(); }
   void Clear() { pending_.clear(); }
 
  private:
@@ -51,12 +62,16 @@ class KeyDecoder {
   };
   Step Decode(bool escapeWaitOver) const;
   Step DecodeEscape(bool escapeWaitOver) const;
+  // "Esc [" or "Esc O" and what follows, from start (the introducer);
+  // modifiers: those of an Esc before it (Alt) and those held.
+  Step DecodeSequence(std::size_t start, int modifiers) const;
   Step DecodeCharacter() const;
   Step DecodeReport(bool escapeWaitOver) const;
   void TakeReport(std::string_view report);
 
   bool utf8_;
   std::string pending_;
+  int heldModifiers_ = 0;
   std::optional<int> cursorStyle_;
   bool deviceAnswered_ = false;
 };
