@@ -71,12 +71,8 @@ std::size_t KorvBytes(const std::vector<Frame>& frames) {
   renderer.SetLineFeedReturns(true);  // a tty with its output processing on
   std::size_t total = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    for (const ScrollRecord& scroll : frames[i].scrolls) {
-      renderer.NoteScroll(scroll.top, scroll.bottom, scroll.count, scroll.fill);
-    }
     std::string bytes;
-    Display grid = frames[i].grid;
-    renderer.Render(grid, grid.Cursor(), bytes);
+    renderer.Render(frames[i].grid, frames[i].scrolls, bytes);
     if (i > 0) total += bytes.size();
   }
   return total;

@@ -6,12 +6,24 @@
 
 namespace korv::terminal {
 
+namespace {
+
+// The kind as the environment tells it, and what the link knows better: a
+// virtual terminal of the kernel is the Linux console whatever TERM says.
+TerminalKind KindWithLink(TerminalKind kind, const TerminalLink& link) {
+  if (link.LinuxConsole()) kind.linuxConsole = true;
+  if (kind.linuxConsole) kind.consoleColours = link.ConsoleColours();
+  return kind;
+}
+
+}  // namespace
+
 TerminalPresenter::TerminalPresenter(Display& grid, TerminalLink& link, TerminalKind kind)
     : grid_(grid),
       link_(link),
-      kind_(kind),
-      renderer_(kind, grid.Rows(), grid.Columns()),
-      decoder_(kind.utf8) {
+      kind_(KindWithLink(kind, link)),
+      renderer_(kind_, grid.Rows(), grid.Columns()),
+      decoder_(kind_.utf8) {
   int rows = 0;
   int columns = 0;
   if (link_.HasScreen() && link_.WindowSize(rows, columns)) renderer_.SetWindowSize(rows, columns);
@@ -49,11 +61,8 @@ void TerminalPresenter::Present() {
   if (!link_.HasScreen() || restored_) return;
   HandleEvents();
   const Display::ScrollLog log = grid_.TakeScrolls();
-  for (const ScrollRecord& scroll : log.scrolls) {
-    renderer_.NoteScroll(scroll.top, scroll.bottom, scroll.count, scroll.fill);
-  }
   std::string bytes;
-  renderer_.Render(grid_, grid_.Cursor(), bytes);
+  renderer_.Render(grid_, log.scrolls, bytes);
   link_.Send(bytes);
 }
 
@@ -66,7 +75,9 @@ int TerminalPresenter::ReadInput(int timeoutMs) {
     return -1;
   }
   if (n > 0) {
-    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+    // The Linux console sends Ctrl-Left as Left, and so on: which modifier
+    // keys are held is asked of the console as the key comes.
+    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), link_.HeldModifiers());
     if (decoder_.HoldsBareEscape()) escapeSince_ = std::chrono::steady_clock::now();
   }
   return n;

@@ -26,6 +26,7 @@ constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int kBlinkBit = 0x80;
 constexpr int kBackgroundBits = 0x70;
+constexpr int kBrightBit = 0x08;
 // The cursor drawn as a cell, above the PC attribute's bits.
 constexpr int kUnderlineBit = 0x100;
 constexpr int kReverseBit = 0x200;
@@ -38,17 +39,6 @@ std::string Rgb24(const Rgb& rgb) {
 int Foreground(int attribute) { return attribute & 0x0F; }
 int Background(int attribute) { return (attribute >> 4) & 0x07; }
 
-// Cells that look the same on the terminal: blanks differ only in
-// background, unless the cursor is drawn on them in their foreground.
-bool LooksSame(std::uint8_t shownCharacter, int shownAttribute, const WantedCell& wanted) {
-  if (shownAttribute < 0 || ((shownAttribute ^ wanted.attribute) & kCursorBits) != 0) return false;
-  if (IsBlankGlyph(shownCharacter) && IsBlankGlyph(wanted.character)) {
-    const int bits = (wanted.attribute & kCursorBits) != 0 ? ~0 : kBackgroundBits;
-    return (shownAttribute & bits) == (wanted.attribute & bits);
-  }
-  return shownCharacter == wanted.character && shownAttribute == wanted.attribute;
-}
-
 }  // namespace
 
 ScreenRenderer::ScreenRenderer(TerminalKind kind, int rows, int columns)
@@ -57,7 +47,8 @@ ScreenRenderer::ScreenRenderer(TerminalKind kind, int rows, int columns)
       columns_(columns),
       windowRows_(rows),
       windowColumns_(columns),
-      shown_(static_cast<std::size_t>(rows) * columns) {}
+      shown_(static_cast<std::size_t>(rows) * columns),
+      consoleDefault_(kind.consoleColours) {}
 
 void ScreenRenderer::SetWindowSize(int rows, int columns) {
   windowRows_ = std::max(rows, 1);
@@ -75,7 +66,6 @@ void ScreenRenderer::SetDisplaySize(int rows, int columns) {
 
 void ScreenRenderer::Forget() {
   shown_.assign(static_cast<std::size_t>(VisibleRows()) * VisibleColumns(), ShownCell{});
-  scrolls_.clear();
   clearFirst_ = true;
   ForgetCursor();
   regionTop_ = regionBottom_ = -1;
@@ -92,14 +82,12 @@ void ScreenRenderer::Restored() {
   cursorVisible_ = true;
   shape_ = Shape::kDefault;
   started_ = false;
+  consoleDefault_ = kind_.consoleColours;
+  fromDefault_ = true;
 }
 
 int ScreenRenderer::VisibleRows() const { return std::min(rows_, windowRows_); }
 int ScreenRenderer::VisibleColumns() const { return std::min(columns_, windowColumns_); }
-
-void ScreenRenderer::NoteScroll(int top, int bottom, int count, std::uint8_t fill) {
-  scrolls_.push_back(Scroll{top, bottom, count, static_cast<std::uint8_t>(Drawn(fill))});
-}
 
 int ScreenRenderer::Drawn(int attribute) const {
   // Without colours a cell keeps what is no colour: its blink and the marks
@@ -110,6 +98,59 @@ int ScreenRenderer::Drawn(int attribute) const {
 
 ScreenRenderer::ShownCell& ScreenRenderer::ShownAt(int row, int column) {
   return shown_[static_cast<std::size_t>(row - 1) * VisibleColumns() + (column - 1)];
+}
+
+// Cells that look the same on the terminal: blanks differ only in
+// background, unless the cursor is drawn on them in their foreground, or the
+// terminal draws its own cursor in the cell's foreground (the Linux console).
+bool ScreenRenderer::LooksSame(const ShownCell& shown, const WantedCell& wanted) const {
+  if (shown.attribute < 0 || ((shown.attribute ^ wanted.attribute) & kCursorBits) != 0) return false;
+  if (IsBlankGlyph(shown.character) && IsBlankGlyph(wanted.character)) {
+    const bool exact = kind_.linuxConsole || (wanted.attribute & kCursorBits) != 0;
+    const int bits = exact ? ~0 : kBackgroundBits;
+    return (shown.attribute & bits) == (wanted.attribute & bits);
+  }
+  return shown.character == wanted.character && shown.attribute == wanted.attribute;
+}
+
+ScreenRenderer::WantedCell ScreenRenderer::WantedAt(const Display& wanted, int row,
+                                                    int column) const {
+  const Cell& cell = wanted.At(row, column);
+  WantedCell at{cell.character, Drawn(cell.attribute)};
+  if (row == drawnCursorRow_ && column == drawnCursorColumn_) at.attribute |= drawnCursorBits_;
+  return at;
+}
+
+void ScreenRenderer::Render(const Display& wanted, std::span<const ScrollRecord> scrolls,
+                            std::string& out) {
+  const std::size_t frameStart = out.size();
+  const CursorState cursor = wanted.Cursor();
+  moved_ = false;
+  PlaceDrawnCursor(cursor);
+  if (!started_) {
+    StartBytes(out);
+    started_ = true;
+  }
+  FollowCursor(cursor.row, out);
+  // A cleared terminal is drawn whole; the scrolls before it do not matter.
+  if (clearFirst_) {
+    Clear(wanted, out);
+  } else {
+    ReplayScrolls(scrolls, out);
+  }
+  DrawChanges(wanted, out);
+  PlaceCursor(cursor, frameStart, out);
+}
+
+void ScreenRenderer::PlaceDrawnCursor(const CursorState& cursor) {
+  // Where the terminal's own cursor cannot be seen, the cursor is a cell:
+  // underlined in overwrite mode, in reverse video (a whole cell) in insert mode.
+  drawnCursorRow_ = 0;
+  if (!kind_.drawsCursor || cursor.shape.hidden) return;
+  drawnCursorRow_ = std::clamp<int>(cursor.row, 1, rows_);
+  drawnCursorColumn_ = std::clamp<int>(cursor.column, 1, columns_);
+  const Shape shape = ShapeOf(cursor.shape);
+  drawnCursorBits_ = shape == Shape::kHalf || shape == Shape::kBlock ? kReverseBit : kUnderlineBit;
 }
 
 void ScreenRenderer::StartBytes(std::string& out) {
@@ -125,55 +166,7 @@ void ScreenRenderer::StartBytes(std::string& out) {
   }
 }
 
-void ScreenRenderer::Clear(const Display& wanted, std::string& out) {
-  // Resetting the region homes the cursor.
-  out += kCsi + "r";
-  regionTop_ = regionBottom_ = 0;
-  cursorRow_ = cursorColumn_ = 1;
-  clearFirst_ = false;
-  if (!kind_.backgroundErase) {
-    out += kCsi + "0m" + kCsi + "2J";
-    attribute_ = -1;
-    return;
-  }
-  // Cleared in the background most cells have, which so need not be drawn
-  // again.
-  std::array<int, 8> counts{};
-  for (int row = 1; row <= rows_; ++row) {
-    for (int column = 1; column <= columns_; ++column) ++counts[Background(wanted.At(row, column).attribute)];
-  }
-  const int background = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-  int blank = background << 4 | 0x07;
-  for (int row = 1; row <= rows_; ++row) {
-    const Cell& cell = wanted.At(row, 1);
-    if (Background(cell.attribute) == background) {
-      blank = cell.attribute;
-      break;
-    }
-  }
-  blank = Drawn(blank);
-  attribute_ = -1;
-  SetAttribute(blank, out);
-  out += kCsi + "2J";
-  std::fill(shown_.begin(), shown_.end(), ShownCell{' ', blank});
-  // What lies beyond the display is the terminal's own.
-  if (windowColumns_ > columns_ || windowRows_ > rows_) {
-    out += kCsi + "0m";
-    attribute_ = -1;
-    if (windowColumns_ > columns_) {
-      for (int row = 1; row <= VisibleRows(); ++row) {
-        MoveTo(row, columns_ + 1, out);
-        out += kCsi + "K";
-      }
-    }
-    if (windowRows_ > rows_) {
-      MoveTo(rows_ + 1, 1, out);
-      out += kCsi + "J";
-    }
-  }
-}
-
-void ScreenRenderer::FollowCursor(int cursorRow) {
+void ScreenRenderer::FollowCursor(int cursorRow, std::string& out) {
   const int visible = VisibleRows();
   if (visible >= rows_) {
     top_ = 1;
@@ -189,19 +182,13 @@ void ScreenRenderer::FollowCursor(int cursorRow) {
   // The picture moves up: the terminal scrolls the window, and only the new
   // rows are drawn.
   if (regionTop_ != 0) {
-    scrollsOut_ += kCsi + "r";
+    out += kCsi + "r";
     regionTop_ = regionBottom_ = 0;
     cursorRow_ = cursorColumn_ = 1;
   }
   // The new rows are drawn; beside the display they stay the terminal's own.
-  if (windowColumns_ > columns_) {
-    scrollsOut_ += kCsi + "0m";
-    attribute_ = -1;
-  }
-  MoveTo(windowRows_, 1, scrollsOut_);
-  scrollsOut_.append(static_cast<std::size_t>(down), '\n');
-  cursorColumn_ = 1;
-  moved_ = true;
+  if (windowColumns_ > columns_) SetOwnColours(out);
+  LineFeedsAt(windowRows_, down, out);
   const int columns = VisibleColumns();
   for (int row = 1; row <= visible; ++row) {
     for (int column = 1; column <= columns; ++column) {
@@ -210,132 +197,167 @@ void ScreenRenderer::FollowCursor(int cursorRow) {
   }
 }
 
-WantedCell ScreenRenderer::WantedAt(const Display& wanted, int row, int column) const {
-  const Cell& cell = wanted.At(row, column);
-  WantedCell at{cell.character, Drawn(cell.attribute)};
-  if (row == drawnCursorRow_ && column == drawnCursorColumn_) at.attribute |= drawnCursorBits_;
-  return at;
+void ScreenRenderer::Clear(const Display& wanted, std::string& out) {
+  // Resetting the region homes the cursor.
+  out += kCsi + "r";
+  regionTop_ = regionBottom_ = 0;
+  cursorRow_ = cursorColumn_ = 1;
+  clearFirst_ = false;
+  moved_ = true;
+  if (!kind_.backgroundErase) {
+    SetOwnColours(out);
+    out += kCsi + "2J";
+    return;
+  }
+  const auto blank = static_cast<std::uint8_t>(Drawn(ClearAttribute(wanted)));
+  attribute_ = -1;
+  SetEraseAttribute(blank, out);
+  out += kCsi + "2J";
+  std::fill(shown_.begin(), shown_.end(), ShownCell{' ', blank});
+  ClearBesideDisplay(out);
 }
 
-void ScreenRenderer::Render(const Display& wanted, const CursorState& cursor,
-                            std::string& out) {
-  std::string drawing;
-  moved_ = false;
-  // Where the terminal's own cursor cannot be seen, the cursor is a cell:
-  // underlined in overwrite mode, in reverse video (a whole cell) in insert mode.
-  drawnCursorRow_ = 0;
-  if (kind_.drawsCursor && !cursor.shape.hidden) {
-    drawnCursorRow_ = std::clamp<int>(cursor.row, 1, rows_);
-    drawnCursorColumn_ = std::clamp<int>(cursor.column, 1, columns_);
-    const Shape shape = ShapeOf(cursor.shape);
-    drawnCursorBits_ = shape == Shape::kHalf || shape == Shape::kBlock ? kReverseBit : kUnderlineBit;
+std::uint8_t ScreenRenderer::ClearAttribute(const Display& wanted) const {
+  if (kind_.linuxConsole) {
+    // The blanks are cleared in their very colours, the foreground included.
+    std::array<int, 256> counts{};
+    for (int row = 1; row <= rows_; ++row) {
+      for (int column = 1; column <= columns_; ++column) {
+        const Cell& cell = wanted.At(row, column);
+        if (IsBlankGlyph(cell.character)) ++counts[cell.attribute];
+      }
+    }
+    return static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
   }
-  if (!started_) {
-    StartBytes(drawing);
-    started_ = true;
+  // The background most cells have, in the colours of the first cell of a
+  // row that has it (its text then needs no colour of its own).
+  std::array<int, 8> counts{};
+  for (int row = 1; row <= rows_; ++row) {
+    for (int column = 1; column <= columns_; ++column) ++counts[Background(wanted.At(row, column).attribute)];
   }
-  scrollsOut_.clear();
-  FollowCursor(cursor.row);
-  if (clearFirst_) {
-    Clear(wanted, drawing);
-    moved_ = true;
+  const int background = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  for (int row = 1; row <= rows_; ++row) {
+    const Cell& cell = wanted.At(row, 1);
+    if (Background(cell.attribute) == background) return cell.attribute;
   }
-  drawing += scrollsOut_;
+  return static_cast<std::uint8_t>(background << 4 | 0x07);
+}
+
+void ScreenRenderer::ClearBesideDisplay(std::string& out) {
+  if (windowColumns_ <= columns_ && windowRows_ <= rows_) return;
+  // What lies beyond the display is the terminal's own.
+  SetOwnColours(out);
+  if (windowColumns_ > columns_) {
+    for (int row = 1; row <= VisibleRows(); ++row) {
+      MoveTo(row, columns_ + 1, out);
+      out += kCsi + "K";
+    }
+  }
+  if (windowRows_ > rows_) {
+    MoveTo(rows_ + 1, 1, out);
+    out += kCsi + "J";
+  }
+}
+
+void ScreenRenderer::ReplayScrolls(std::span<const ScrollRecord> scrolls, std::string& out) {
   // A scroll is replayed on the rows of it that the window shows, as long
   // as more of them show than scroll away; else the rows are simply drawn
   // again.
-  for (const Scroll& scroll : scrolls_) {
+  for (const ScrollRecord& scroll : scrolls) {
     const int top = std::max(scroll.top, top_) - top_ + 1;
     const int bottom = std::min(scroll.bottom, top_ + VisibleRows() - 1) - top_ + 1;
     if (scroll.count >= 1 && scroll.count < bottom - top + 1) {
-      ReplayScroll(Scroll{top, bottom, scroll.count, scroll.fill}, drawing);
+      ReplayScroll(top, bottom, scroll.count, static_cast<std::uint8_t>(Drawn(scroll.fill)), out);
     }
   }
-  scrolls_.clear();
+}
 
+void ScreenRenderer::ReplayScroll(int top, int bottom, int count, std::uint8_t fill,
+                                  std::string& out) {
+  if (regionTop_ != top || regionBottom_ != bottom) {
+    out += kCsi + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+    regionTop_ = top;
+    regionBottom_ = bottom;
+    cursorRow_ = cursorColumn_ = 1;  // setting the region homes the cursor
+  }
+  // The new rows take the colours set, where the terminal fills with them.
+  if (kind_.backgroundErase) SetEraseAttribute(fill, out);
+  LineFeedsAt(bottom, count, out);
+  // The new rows are filled across the whole window: beside the display
+  // they go back to the terminal's own colours.
+  if (kind_.backgroundErase && windowColumns_ > columns_) {
+    for (int row = bottom - count + 1; row <= bottom; ++row) {
+      MoveTo(row, columns_ + 1, out);
+      if (attribute_ != -1) SetOwnColours(out);
+      out += kCsi + "K";
+    }
+  }
+
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = 1; column <= VisibleColumns(); ++column) {
+      const int from = row + count;
+      ShownAt(row, column) = from <= bottom
+                                 ? ShownAt(from, column)
+                                 : ShownCell{' ', kind_.backgroundErase ? fill : -1};
+    }
+  }
+}
+
+void ScreenRenderer::LineFeedsAt(int bottom, int count, std::string& out) {
+  // Where the tty's output processing returns the carriage with each line
+  // feed, a carriage return before it would only be doubled. The cursor
+  // goes down a line as it does in typing, and need not be hidden for it.
+  if (!(kind_.lineFeedReturns && cursorRow_ == bottom)) MoveTo(bottom, 1, out);
+  out.append(static_cast<std::size_t>(count), '\n');
+  cursorRow_ = bottom;
+  cursorColumn_ = 1;
+}
+
+void ScreenRenderer::DrawChanges(const Display& wanted, std::string& out) {
   const int lastRow = VisibleRows();
   const int lastColumn = VisibleColumns();
   for (int row = 1; row <= lastRow; ++row) {
     for (int column = 1; column <= lastColumn; ++column) {
       const WantedCell cell = WantedAt(wanted, top_ + row - 1, column);
-      const ShownCell& shown = ShownAt(row, column);
-      if (LooksSame(shown.character, shown.attribute, cell)) continue;
-      RewriteShortRun(row, column, drawing);
-      if (EraseRestOfRow(wanted, row, column, drawing)) break;
-      MoveTo(row, column, drawing);
-      DrawCell(row, cell, drawing);
-    }
-  }
-
-  const int cursorRow = std::clamp<int>(cursor.row - top_ + 1, 1, lastRow);
-  const int cursorColumn = std::clamp<int>(cursor.column, 1, lastColumn);
-  if (kind_.drawsCursor) {
-    // The terminal's cursor stays hidden, at the output position.
-    if (cursorVisible_) {
-      out += kCsi + "?25l";
-      cursorVisible_ = false;
-    }
-    out += drawing;
-    RewriteShortRun(cursorRow, cursorColumn, out);
-    MoveTo(cursorRow, cursorColumn, out);
-    return;
-  }
-  // The cursor is hidden only while it jumps about; text written where it
-  // stands simply moves it on.
-  if (moved_ && cursorVisible_) {
-    out += kCsi + "?25l";
-    cursorVisible_ = false;
-  }
-  out += drawing;
-  // The cursor stands at the output position even while hidden.
-  RewriteShortRun(cursorRow, cursorColumn, out);
-  MoveTo(cursorRow, cursorColumn, out);
-  if (cursor.shape.hidden) {
-    if (cursorVisible_) {
-      out += kCsi + "?25l";
-      cursorVisible_ = false;
-    }
-  } else {
-    SetShape(ShapeOf(cursor.shape), out);
-    if (!cursorVisible_) {
-      out += kCsi + "?25h";
-      cursorVisible_ = true;
+      if (LooksSame(ShownAt(row, column), cell)) continue;
+      RewriteShortRun(row, column, out);
+      if (EraseRestOfRow(wanted, row, column, out)) break;
+      MoveTo(row, column, out);
+      DrawCell(row, cell, out);
     }
   }
 }
 
-void ScreenRenderer::ReplayScroll(const Scroll& scroll, std::string& out) {
-  if (regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
-    out += kCsi + std::to_string(scroll.top) + ";" + std::to_string(scroll.bottom) + "r";
-    regionTop_ = scroll.top;
-    regionBottom_ = scroll.bottom;
-    cursorRow_ = cursorColumn_ = 1;  // setting the region homes the cursor
+void ScreenRenderer::PlaceCursor(const CursorState& cursor, std::size_t frameStart,
+                                 std::string& out) {
+  // The cursor is hidden only while it jumps about; text written where it
+  // stands simply moves it on. Where korv draws the cursor as a cell, the
+  // terminal's own stays hidden.
+  if (cursorVisible_ && (moved_ || kind_.drawsCursor)) {
+    out.insert(frameStart, kCsi + "?25l");
+    cursorVisible_ = false;
   }
-  // The new rows take the colours set, where the terminal fills with them.
-  if (kind_.backgroundErase) SetAttribute(scroll.fill, out);
-  MoveTo(scroll.bottom, 1, out);
-  out.append(static_cast<std::size_t>(scroll.count), '\n');
-  cursorColumn_ = 1;
-  moved_ = true;
-  // The new rows are filled across the whole window: beside the display
-  // they go back to the terminal's own colours.
-  if (kind_.backgroundErase && windowColumns_ > columns_) {
-    for (int row = scroll.bottom - scroll.count + 1; row <= scroll.bottom; ++row) {
-      MoveTo(row, columns_ + 1, out);
-      if (attribute_ != -1) out += kCsi + "0m";
-      attribute_ = -1;
-      out += kCsi + "K";
-    }
+  // The cursor stands at the output position even while hidden.
+  const int row = std::clamp<int>(cursor.row - top_ + 1, 1, VisibleRows());
+  const int column = std::clamp<int>(cursor.column, 1, VisibleColumns());
+  RewriteShortRun(row, column, out);
+  MoveTo(row, column, out);
+  if (kind_.drawsCursor) return;
+  if (cursor.shape.hidden) {
+    HideCursor(out);
+    return;
   }
+  SetShape(ShapeOf(cursor.shape), out);
+  if (!cursorVisible_) {
+    out += kCsi + "?25h";
+    cursorVisible_ = true;
+  }
+}
 
-  for (int row = scroll.top; row <= scroll.bottom; ++row) {
-    for (int column = 1; column <= VisibleColumns(); ++column) {
-      const int from = row + scroll.count;
-      ShownAt(row, column) = from <= scroll.bottom
-                                 ? ShownAt(from, column)
-                                 : ShownCell{' ', kind_.backgroundErase ? scroll.fill : -1};
-    }
-  }
+void ScreenRenderer::HideCursor(std::string& out) {
+  if (!cursorVisible_) return;
+  out += kCsi + "?25l";
+  cursorVisible_ = false;
 }
 
 void ScreenRenderer::RewriteShortRun(int row, int column, std::string& out) {
@@ -344,13 +366,16 @@ void ScreenRenderer::RewriteShortRun(int row, int column, std::string& out) {
       column - cursorColumn_ > 3 || attribute_ < 0 || (attribute_ & kCursorBits) != 0) {
     return;
   }
+  // A blank written again takes the colours set: only its background shows,
+  // except on the Linux console, where the cursor takes its foreground.
+  const int blankBits = kind_.linuxConsole ? ~0 : kBackgroundBits;
   for (int between = cursorColumn_; between < column; ++between) {
     const ShownCell& skipped = ShownAt(row, between);
     if (skipped.attribute >= 0 && (skipped.attribute & kCursorBits) != 0) return;
     const bool sameCharacter = skipped.attribute == attribute_ && skipped.character > ' ' &&
                                skipped.character < 127;
     const bool sameBlank = skipped.attribute >= 0 && IsBlankGlyph(skipped.character) &&
-                           (skipped.attribute & kBackgroundBits) == (attribute_ & kBackgroundBits);
+                           (skipped.attribute & blankBits) == (attribute_ & blankBits);
     if (!sameCharacter && !sameBlank) return;
   }
   for (int between = cursorColumn_; between < column; ++between) {
@@ -373,13 +398,12 @@ bool ScreenRenderer::EraseRestOfRow(const Display& wanted, int row, int column,
   for (int at = column; at <= columns_; ++at) {
     const WantedCell cell = WantedAt(wanted, displayRow, at);
     if (!IsBlankGlyph(cell.character) || cell.attribute != first.attribute) return false;
-    const ShownCell& shown = ShownAt(row, at);
-    if (!LooksSame(shown.character, shown.attribute, cell)) ++differing;
+    if (!LooksSame(ShownAt(row, at), cell)) ++differing;
   }
   // Below this many blanks, writing them is no dearer.
   if (differing <= 4) return false;
   MoveTo(row, column, out);
-  SetAttribute(first.attribute, out);
+  SetEraseAttribute(first.attribute, out);
   out += kCsi + "K";
   for (int at = column; at <= columns_; ++at) ShownAt(row, at) = ShownCell{' ', first.attribute};
   return true;
@@ -453,47 +477,74 @@ std::string ScreenRenderer::BackgroundPart(int colour) const {
   return std::to_string(40 + kAnsiOfPc[colour]);
 }
 
+std::string ScreenRenderer::WholeAttributeBytes(int attribute) const {
+  std::string reset = attribute & kBlinkBit ? "0;5" : "0";
+  if (attribute & kUnderlineBit) reset += ";4";
+  if (attribute & kReverseBit) reset += ";7";
+  std::string colours = ForegroundPart(Foreground(attribute));
+  const std::string background = BackgroundPart(Background(attribute));
+  if (!background.empty()) colours += ";" + background;
+  if (colours.empty()) return kCsi + reset + "m";
+  // Some terminals (mlterm) drop a reset combined with 24-bit colours: the
+  // reset goes on its own there.
+  if (kind_.trueColour) return kCsi + reset + "m" + kCsi + colours + "m";
+  return kCsi + reset + ";" + colours + "m";
+}
+
 void ScreenRenderer::SetAttribute(int attribute, std::string& out) {
   if (attribute_ == attribute) return;
-  const bool brightChanged = ((attribute_ ^ attribute) & 0x08) != 0;
-  const bool whole = attribute_ < 0 || ((attribute_ ^ attribute) & kBlinkBit) != 0 ||
-                     (kind_.linuxConsole && !kind_.trueColour && brightChanged);
+  const int was = attribute_;
+  const int changed = was ^ attribute;
+  // The Linux console's bright colours are bold, which only a reset takes
+  // off; and colours that are its default may hold more than a colour sets.
+  const bool whole = was < 0 || (changed & kBlinkBit) != 0 ||
+                     (kind_.linuxConsole &&
+                      (fromDefault_ || (!kind_.trueColour && (changed & kBrightBit) != 0)));
+  attribute_ = attribute;
+  fromDefault_ = false;
+  if (whole) {
+    out += WholeAttributeBytes(attribute);
+    return;
+  }
   std::string parts;
   const auto add = [&parts](const std::string& part) {
     if (part.empty()) return;
     if (!parts.empty()) parts += ";";
     parts += part;
   };
-  if (whole) {
-    std::string reset = attribute & kBlinkBit ? "0;5" : "0";
-    if (attribute & kUnderlineBit) reset += ";4";
-    if (attribute & kReverseBit) reset += ";7";
-    // Some terminals (mlterm) drop a reset combined with 24-bit colours: the
-    // reset goes on its own there.
-    if (kind_.trueColour) {
-      out += kCsi + reset + "m";
-    } else {
-      add(reset);
-    }
-  }
   // The marks of a cursor drawn as a cell go on and off on their own.
-  if (!whole) {
-    std::string marks;
-    const int changed = attribute_ ^ attribute;
-    if (changed & kUnderlineBit) marks += attribute & kUnderlineBit ? "4" : "24";
-    if (changed & kReverseBit) marks += std::string(marks.empty() ? "" : ";") + (attribute & kReverseBit ? "7" : "27");
-    if (!marks.empty()) {
-      if (kind_.trueColour) {
-        out += kCsi + marks + "m";
-      } else {
-        add(marks);
-      }
+  std::string marks;
+  if (changed & kUnderlineBit) marks += attribute & kUnderlineBit ? "4" : "24";
+  if (changed & kReverseBit) marks += std::string(marks.empty() ? "" : ";") + (attribute & kReverseBit ? "7" : "27");
+  if (!marks.empty()) {
+    if (kind_.trueColour) {
+      out += kCsi + marks + "m";
+    } else {
+      add(marks);
     }
   }
-  if (whole || Foreground(attribute_) != Foreground(attribute)) add(ForegroundPart(Foreground(attribute)));
-  if (whole || Background(attribute_) != Background(attribute)) add(BackgroundPart(Background(attribute)));
+  if (Foreground(was) != Foreground(attribute)) add(ForegroundPart(Foreground(attribute)));
+  if (Background(was) != Background(attribute)) add(BackgroundPart(Background(attribute)));
   if (!parts.empty()) out += kCsi + parts + "m";
-  attribute_ = attribute;
+}
+
+void ScreenRenderer::SetEraseAttribute(int attribute, std::string& out) {
+  SetAttribute(attribute, out);
+  if (!kind_.linuxConsole || fromDefault_ || (attribute & kBrightBit) == 0) return;
+  out += kCsi + "8]";
+  consoleDefault_ = attribute;
+  fromDefault_ = true;
+}
+
+void ScreenRenderer::SetOwnColours(std::string& out) {
+  if (kind_.linuxConsole && consoleDefault_ != kind_.consoleColours) {
+    out += WholeAttributeBytes(kind_.consoleColours) + kCsi + "8]";
+    consoleDefault_ = kind_.consoleColours;
+  } else {
+    out += kCsi + "0m";
+  }
+  attribute_ = -1;
+  fromDefault_ = true;
 }
 
 ScreenRenderer::Shape ScreenRenderer::ShapeOf(const CursorShape& shape) {
@@ -534,11 +585,16 @@ void ScreenRenderer::SetShape(Shape shape, std::string& out) {
 }
 
 std::string ScreenRenderer::RestoreBytes() const {
-  // The scroll region is reset between saving and restoring the cursor, since
-  // resetting it moves the cursor home. Below the cursor the terminal's own
-  // colours again, so that what comes next is not written on korv's black.
-  // A terminal whose cursor korv drew itself has its own untouched.
-  std::string bytes = kCsi + "0m" + "\x1b" "7" + kCsi + "r" + "\x1b" "8" + kCsi + "J" +
+  // The terminal's own colours first: on the Linux console its default ones
+  // again, which korv may have set to its own. The scroll region is reset
+  // between saving and restoring the cursor, since resetting it moves the
+  // cursor home. Below the cursor the terminal's own colours again, so that
+  // what comes next is not written on korv's black. A terminal whose cursor
+  // korv drew itself has its own untouched.
+  const std::string ownColours = kind_.linuxConsole
+                                     ? WholeAttributeBytes(kind_.consoleColours) + kCsi + "8]"
+                                     : kCsi + "0m";
+  std::string bytes = ownColours + "\x1b" "7" + kCsi + "r" + "\x1b" "8" + kCsi + "J" +
                       (kind_.drawsCursor ? std::string() : ShapeBytes(Shape::kDefault)) +
                       kCsi + "?25h";
   if (kind_.linuxConsole) return bytes;

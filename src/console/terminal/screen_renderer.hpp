@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,6 @@
 #include "console/terminal/terminal_kind.hpp"
 
 namespace korv::terminal {
-
-// A cell as wanted on the terminal: the display's cell, and where the cursor
-// is drawn as a cell, its marks above the attribute's eight bits.
-struct WantedCell {
-  std::uint8_t character;
-  int attribute;
-};
 
 class ScreenRenderer {
  public:
@@ -55,14 +49,11 @@ class ScreenRenderer {
   // The tty turns a line feed into CR LF.
   void SetLineFeedReturns(bool returns) { kind_.lineFeedReturns = returns; }
 
-  // The full-width rows top to bottom of the wanted picture moved up by count
-  // (1 to their number less one), the freed rows blank in fill. Replayed on the
-  // terminal as a scroll at the next Render.
-  void NoteScroll(int top, int bottom, int count, std::uint8_t fill);
-
   // Appends the bytes that make the terminal show the wanted picture, and its
-  // cursor at the wanted position, in the wanted shape or hidden.
-  void Render(const Display& wanted, const CursorState& cursor, std::string& out);
+  // cursor at the wanted position, in the wanted shape or hidden. scrolls:
+  // those of the wanted picture since the last Render (the display's log),
+  // replayed as scrolls of the terminal.
+  void Render(const Display& wanted, std::span<const ScrollRecord> scrolls, std::string& out);
 
   // The bytes that give the terminal back in its own state: colours, scroll
   // region, the rows below the cursor in its own colours, cursor shape, colour
@@ -74,18 +65,17 @@ class ScreenRenderer {
   // The terminal took the restore bytes: the next Render takes it again.
   void Restored();
 
-  // The first display row shown at the top of the window.
-  int TopRow() const { return top_; }
-
  private:
+  // A cell as wanted on the terminal: the display's cell, and where the
+  // cursor is drawn as a cell, its marks above the attribute's eight bits.
+  struct WantedCell {
+    std::uint8_t character;
+    int attribute;
+  };
   // A cell as the terminal shows it; attribute -1: not known.
   struct ShownCell {
     std::uint8_t character = ' ';
     int attribute = -1;
-  };
-  struct Scroll {
-    int top, bottom, count;
-    std::uint8_t fill;
   };
   enum class Shape { kDefault, kUnderline, kHalf, kBlock };
 
@@ -95,27 +85,54 @@ class ScreenRenderer {
   int VisibleColumns() const;
   // The shown cell at a window position.
   ShownCell& ShownAt(int row, int column);
+  bool LooksSame(const ShownCell& shown, const WantedCell& wanted) const;
+  WantedCell WantedAt(const Display& wanted, int row, int column) const;
+  // The attribute as drawn on this terminal.
+  int Drawn(int attribute) const;
+
+  // The parts of a frame, in the order they are written.
+  void PlaceDrawnCursor(const CursorState& cursor);
   void StartBytes(std::string& out);
+  void FollowCursor(int cursorRow, std::string& out);
   void Clear(const Display& wanted, std::string& out);
-  void FollowCursor(int cursorRow);
-  void ReplayScroll(const Scroll& scroll, std::string& out);
+  void ReplayScrolls(std::span<const ScrollRecord> scrolls, std::string& out);
+  void DrawChanges(const Display& wanted, std::string& out);
+  void PlaceCursor(const CursorState& cursor, std::size_t frameStart, std::string& out);
+
+  // The attribute the terminal is cleared in: the one most cells have, which
+  // so need not be drawn again.
+  std::uint8_t ClearAttribute(const Display& wanted) const;
+  // Beside and below the display, the terminal's own colours.
+  void ClearBesideDisplay(std::string& out);
+  // The rows from top to bottom of the window moved up by count; the new
+  // rows take the fill colours where the terminal erases in them.
+  void ReplayScroll(int top, int bottom, int count, std::uint8_t fill, std::string& out);
+  // count line feeds at the bottom of the scroll region (row bottom).
+  void LineFeedsAt(int bottom, int count, std::string& out);
   // Rewrites the cells between the cursor and column on its row when they
   // already show what is wanted and that is shorter than a cursor move.
   void RewriteShortRun(int row, int column, std::string& out);
   // Blanks the rest of the row with one erase when it is all blanks of one
   // colour and enough of it changed; false when it is not worth it.
   bool EraseRestOfRow(const Display& wanted, int row, int column, std::string& out);
-  WantedCell WantedAt(const Display& wanted, int row, int column) const;
-  // The attribute as drawn on this terminal.
-  int Drawn(int attribute) const;
   void DrawCell(int row, const WantedCell& cell, std::string& out);
   void MoveTo(int row, int column, std::string& out);
+  void HideCursor(std::string& out);
+
   void SetAttribute(int attribute, std::string& out);
+  // The colours set for an erase or a scroll, such that the cells it blanks
+  // take this attribute.
+  void SetEraseAttribute(int attribute, std::string& out);
+  // Back to the terminal's own colours.
+  void SetOwnColours(std::string& out);
+  // The whole attribute from a reset on.
+  std::string WholeAttributeBytes(int attribute) const;
+  std::string ForegroundPart(int colour) const;
+  std::string BackgroundPart(int colour) const;
+
   void SetShape(Shape shape, std::string& out);
   static Shape ShapeOf(const CursorShape& shape);
   std::string ShapeBytes(Shape shape) const;
-  std::string ForegroundPart(int colour) const;
-  std::string BackgroundPart(int colour) const;
 
   TerminalKind kind_;
   int rows_;
@@ -125,7 +142,6 @@ class ScreenRenderer {
   int top_ = 1;
   // The visible part of the window, by window position.
   std::vector<ShownCell> shown_;
-  std::vector<Scroll> scrolls_;
   bool clearFirst_ = true;
   bool started_ = false;
   bool askCursorStyle_ = false;
@@ -138,14 +154,19 @@ class ScreenRenderer {
   int regionBottom_ = -1;
   bool cursorVisible_ = true;
   Shape shape_ = Shape::kDefault;
+  // The Linux console erases in normal intensity, so a bright blank is only
+  // erased as such in the console's default colours: korv stores its colours
+  // as the default (CSI 8 ]) for such an erase, and the end puts the
+  // console's own back. consoleDefault_: the default now; fromDefault_: the
+  // colours set are the default itself, so an erase fills with them.
+  int consoleDefault_;
+  bool fromDefault_ = true;
   // The cell the cursor is drawn on (row 0: none) and its marks.
   int drawnCursorRow_ = 0;
   int drawnCursorColumn_ = 0;
   int drawnCursorBits_ = 0;
   // The cursor moved while the frame was drawn.
   bool moved_ = false;
-  // What the window's scroll to follow the cursor writes.
-  std::string scrollsOut_;
 };
 
 }  // namespace korv::terminal

@@ -2,6 +2,7 @@
 // environment once at start.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/display.hpp"
@@ -31,6 +32,9 @@ struct TerminalKind {
   // colours (NO_COLOR is set, or the terminal shows none); the screen, the
   // cursor shapes and the editing are the same.
   bool colour = true;
+  // The Linux console's own colours as an attribute (its default colours),
+  // which the end puts back there. Set by the link.
+  std::uint8_t consoleColours = 0x07;
 };
 
 // The values of the environment variables the kind is read from; an unset

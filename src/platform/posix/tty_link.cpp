@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/posix/io.hpp"
+#include "platform/posix/linux_console.hpp"
 #include "platform/posix/raw_mode.hpp"
 #include "platform/posix/signals.hpp"
 
@@ -50,7 +51,10 @@ bool WindowSizeOf(int fd, int& rows, int& columns) {
 }  // namespace
 
 TtyLink::TtyLink(int inputFd, int outputFd, bool ownsOutput)
-    : inputFd_(inputFd), outputFd_(outputFd), ownsOutput_(ownsOutput) {}
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      ownsOutput_(ownsOutput),
+      linuxConsole_(posix::IsLinuxConsole(inputFd >= 0 ? inputFd : outputFd)) {}
 
 TtyLink::~TtyLink() {
   GiveBack();
@@ -96,6 +100,12 @@ void TtyLink::UpdateRestoreBytes(std::string_view restoreBytes) {
 
 bool TtyLink::LineFeedReturns() const {
   return outputFd_ >= 0 && posix::TerminalEndsLines(outputFd_);
+}
+
+std::uint8_t TtyLink::ConsoleColours() const { return posix::LinuxConsoleColours(); }
+
+int TtyLink::HeldModifiers() {
+  return linuxConsole_ && inputFd_ >= 0 ? posix::LinuxConsoleModifiers(inputFd_) : 0;
 }
 
 void TtyLink::GiveBack() {

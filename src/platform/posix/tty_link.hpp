@@ -31,6 +31,9 @@ class TtyLink : public TerminalLink {
   void UpdateRestoreBytes(std::string_view restoreBytes) override;
   void GiveBack() override;
   bool LineFeedReturns() const override;
+  bool LinuxConsole() const override { return linuxConsole_; }
+  std::uint8_t ConsoleColours() const override;
+  int HeldModifiers() override;
   void Send(std::string_view bytes) override;
   int Receive(char* buffer, int capacity, int timeoutMs) override;
   void DiscardInput() override;
@@ -44,6 +47,7 @@ class TtyLink : public TerminalLink {
   int inputFd_;
   int outputFd_;
   bool ownsOutput_;
+  bool linuxConsole_;
   bool taken_ = false;
   bool inputGone_ = false;
   // Bytes queued by the line mode when the terminal was taken, still to read.

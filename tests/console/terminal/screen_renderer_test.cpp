@@ -38,6 +38,12 @@ TerminalKind WithoutColours(TerminalKind kind) {
   return kind;
 }
 
+// The display row at the top of a window: the cursor stands on the display's
+// cursor row.
+int TopRowShown(const Display& display, const VtScreen& window) {
+  return display.Cursor().row - window.CursorRow() + 1;
+}
+
 // A display, a renderer and an emulated terminal fed with what it renders.
 struct Rig {
   explicit Rig(TerminalKind kind = Xterm(), int rows = 25, int columns = 80)
@@ -46,7 +52,7 @@ struct Rig {
 
   std::string Render() {
     std::string bytes;
-    renderer.Render(display, display.Cursor(), bytes);
+    renderer.Render(display, display.TakeScrolls().scrolls, bytes);
     screen.Feed(bytes);
     return bytes;
   }
@@ -57,7 +63,6 @@ struct Rig {
     }
   }
   void Scroll(int top, int bottom, int count, std::uint8_t fill) {
-    renderer.NoteScroll(top, bottom, count, fill);
     display.ScrollUp(static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(bottom), 1,
                      static_cast<std::uint8_t>(display.Columns()), static_cast<std::uint8_t>(count), fill);
   }
@@ -93,6 +98,11 @@ struct Rig {
       for (int column = 1; column <= display.Columns(); ++column) {
         const Cell& cell = display.At(row, column);
         const VtCell& shown = screen.At(row, column);
+        // The Linux console holds every cell in its very attribute, blanks
+        // included: its cursor takes the cell's foreground.
+        if (kind.linuxConsole) {
+          ASSERT_EQ(screen.ConsoleAttribute(row, column), cell.attribute) << row << "," << column;
+        }
         const VtCell expected = Expected(cell);
         VtCell plain = shown;
         if (kind.drawsCursor && row == display.Cursor().row &&
@@ -202,25 +212,35 @@ TEST(ScreenRenderer, RandomEditsScrollsAndResizesEndAsTheWantedPictureInWindowsO
       }
       if (random() % 3 != 0) continue;
       std::string bytes;
-      rig.renderer.Render(rig.display, rig.display.Cursor(), bytes);
+      rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, bytes);
       window.Feed(bytes);
       ASSERT_TRUE(window.Faults().empty()) << window.Faults().front();
-      const int top = rig.renderer.TopRow();
+      // The window shows the display's rows from top on, the cursor's among
+      // them, and the one above it where there is room.
       const int cursorRow = rig.display.Cursor().row;
+      const int top = TopRowShown(rig.display, window);
       if (size.rows >= 2 && cursorRow >= 2) {
-        ASSERT_LE(top, cursorRow - 1) << "the row above the cursor shows";
+        ASSERT_GE(window.CursorRow(), 2) << "the row above the cursor shows";
       }
-      ASSERT_GE(top + size.rows - 1, cursorRow) << "the cursor's row shows";
+      ASSERT_GE(top, 1);
       for (int row = 1; row <= size.rows; ++row) {
         for (int column = 1; column <= size.columns; ++column) {
           const VtCell& shown = window.At(row, column);
           if (top + row - 1 > 25 || column > 80) {
+            // The terminal's own colours; on the Linux console its default.
             ASSERT_EQ(shown.glyph, U' ') << "outside, " << row << "," << column << " round " << round;
-            ASSERT_EQ(shown.background, -1) << "outside, " << row << "," << column << " round " << round << " " << ::testing::PrintToString(bytes) << " window " << size.rows << "x" << size.columns;
+            if (kind.linuxConsole) {
+              ASSERT_EQ(window.ConsoleAttribute(row, column), kind.consoleColours) << "outside, " << row << "," << column << " round " << round;
+            } else {
+              ASSERT_EQ(shown.background, -1) << "outside, " << row << "," << column << " round " << round << " " << ::testing::PrintToString(bytes) << " window " << size.rows << "x" << size.columns;
+            }
             continue;
           }
           const Cell& cell = rig.display.At(top + row - 1, column);
           const VtCell expected = rig.Expected(cell);
+          if (kind.linuxConsole) {
+            ASSERT_EQ(window.ConsoleAttribute(row, column), cell.attribute) << row << "," << column << " round " << round;
+          }
           if (IsBlankGlyph(cell.character)) {
             ASSERT_EQ(shown.glyph, U' ') << row << "," << column << " round " << round;
             ASSERT_EQ(shown.background, expected.background) << row << "," << column << " round " << round;
@@ -229,7 +249,6 @@ TEST(ScreenRenderer, RandomEditsScrollsAndResizesEndAsTheWantedPictureInWindowsO
           }
         }
       }
-      ASSERT_EQ(window.CursorRow(), std::clamp(cursorRow - top + 1, 1, size.rows));
     }
   }
 }
@@ -299,6 +318,29 @@ TEST(ScreenRenderer, ALineEndAtTheBottomOfTheTextAreaIsAScrollNotARepaint) {
   const std::string again = rig.Render();
   rig.ExpectScreenMatches();
   EXPECT_LE(again.size(), 14u) << again;  // the cursor hidden and shown, one line feed
+}
+
+TEST(ScreenRenderer, ALineEndOnTheBottomRowIsOneLineFeedAndNeverACarriageReturnMore) {
+  // Where the tty turns a line feed into CR LF, a CR before it would reach
+  // the terminal as CR CR LF.
+  for (const bool lineFeedReturns : {true, false}) {
+    Rig rig;
+    rig.renderer.SetLineFeedReturns(lineFeedReturns);
+    rig.screen.SetLineFeedReturns(lineFeedReturns);
+    for (int row = 1; row <= 24; ++row) rig.Write(row, 1, "? 1", 0x0F);
+    rig.display.SetCursorPosition(24, 4);
+    rig.Render();
+    rig.Scroll(1, 24, 1, 0x0F);
+    rig.display.SetCursorPosition(24, 1);
+    rig.Render();
+    rig.Write(24, 1, "? 5", 0x0F);
+    rig.display.SetCursorPosition(24, 4);
+    EXPECT_EQ(rig.Render(), "? 5");
+    rig.Scroll(1, 24, 1, 0x0F);
+    rig.display.SetCursorPosition(24, 1);
+    EXPECT_EQ(rig.Render(), lineFeedReturns ? "\n" : "\r\n");
+    rig.ExpectScreenMatches();
+  }
 }
 
 TEST(ScreenRenderer, ScreenWithoutBackgroundEraseDrawsTheNewRowOfAScroll) {
@@ -389,7 +431,10 @@ TEST(ScreenRenderer, ColoursAreThePcColoursInTheTerminalsForm) {
       {Xterm(), 0x0E, "\x1b[0;93;40m"},        // yellow is bright yellow
       {Xterm(), 0x1F, "\x1b[0;97;44m"},        // bright white on blue
       {Xterm(), 0x8C, "\x1b[0;5;91;40m"},      // blinking light red
-      {LinuxConsole(), 0x0E, "\x1b[0;1;33;40m"},
+      // the Linux console erases in normal intensity: a bright blank is
+      // erased in the default colours, which the bright ones then become
+      {LinuxConsole(), 0x0E, "\x1b[0;1;33;40m\x1b[8]"},
+      {LinuxConsole(), 0x06, "\x1b[0;33;40m"},
       {TrueColour(), 0x06, "\x1b[0m\x1b[38;2;170;85;0;48;2;0;0;0m"},
       {TrueColour(), 0x7F, "\x1b[0m\x1b[38;2;255;255;255;48;2;170;170;170m"},
       // Without colours only the blink is left.
@@ -727,7 +772,7 @@ TEST(ScreenRenderer, WhereTheTerminalsCursorIsNotSeenTheCursorIsACellAndTheTermi
 // display's rows from the renderer's top row on.
 void ExpectWindowShowsDisplay(const Rig& rig, const VtScreen& window, int rows, int columns) {
   ASSERT_TRUE(window.Faults().empty()) << window.Faults().front();
-  const int top = rig.renderer.TopRow();
+  const int top = TopRowShown(rig.display, window);
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
       const Cell& cell = rig.display.At(top + row - 1, column);
@@ -743,7 +788,7 @@ TEST(ScreenRenderer, ASmallerWindowShowsTheRowsOfTheCursorAndTheQuestionAbove) {
   rig.renderer.SetWindowSize(10, 60);
   const auto render = [&] {
     std::string bytes;
-    rig.renderer.Render(rig.display, rig.display.Cursor(), bytes);
+    rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, bytes);
     window.Feed(bytes);
     return bytes;
   };
@@ -772,7 +817,6 @@ TEST(ScreenRenderer, ASmallerWindowShowsTheRowsOfTheCursorAndTheQuestionAbove) {
   rig.Write(1, 1, "Piles: ? ", 0x0F);
   rig.display.SetCursorPosition(1, 10);
   render();
-  EXPECT_EQ(rig.renderer.TopRow(), 1);
   ExpectWindowShowsDisplay(rig, window, 10, 60);
   EXPECT_EQ(window.CursorRow(), 1);
   EXPECT_EQ(window.CursorColumn(), 10);
@@ -784,8 +828,11 @@ TEST(ScreenRenderer, AWindowThatGrowsBackShowsTheWholeScreenAndALargerOneTheRest
   rig.display.SetCursorPosition(25, 6);
   rig.renderer.SetWindowSize(12, 80);
   std::string small;
-  rig.renderer.Render(rig.display, rig.display.Cursor(), small);
-  EXPECT_EQ(rig.renderer.TopRow(), 14);
+  rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, small);
+  VtScreen smallWindow(12, 80);
+  smallWindow.Feed(small);
+  EXPECT_EQ(smallWindow.RowText(1).substr(0, 6), "row 14");
+  EXPECT_EQ(smallWindow.CursorRow(), 12);
   // Back to the display's size: all of it.
   rig.renderer.SetWindowSize(25, 80);
   rig.Render();
@@ -796,9 +843,9 @@ TEST(ScreenRenderer, AWindowThatGrowsBackShowsTheWholeScreenAndALargerOneTheRest
   for (int row = 2; row <= 30; ++row) large.Feed("\x1b[" + std::to_string(row) + "Hstale");
   rig.renderer.SetWindowSize(30, 100);
   std::string bytes;
-  rig.renderer.Render(rig.display, rig.display.Cursor(), bytes);
+  rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, bytes);
   rig.Write(3, 1, "changed", 0x4E);
-  rig.renderer.Render(rig.display, rig.display.Cursor(), bytes);
+  rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, bytes);
   large.Feed(bytes);
   ASSERT_TRUE(large.Faults().empty()) << large.Faults().front();
   for (int row = 1; row <= 30; ++row) {

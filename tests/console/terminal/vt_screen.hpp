@@ -1,8 +1,13 @@
 // A small terminal emulator for the tests: it understands the sequences the
 // renderer may send, and records anything else as a fault, so that a test can
-// compare what a terminal would show with the wanted cells.
+// compare what a terminal would show with the wanted cells. Beside the
+// colours as a terminal emulator holds them it keeps the attribute byte the
+// Linux console would store for each cell, by the console's own rules: bright
+// colours are bold, bold flips the attribute's intensity bit, an erase fills
+// in normal intensity, and "CSI 8 ]" makes the colours drawn the default.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +29,7 @@ class VtScreen {
  public:
   VtScreen(int rows, int columns)
       : rows_(rows), columns_(columns), cells_(static_cast<std::size_t>(rows) * columns),
-        regionBottom_(rows) {}
+        regionBottom_(rows), consoleAttributes_(cells_.size(), 0x07) {}
 
   void Feed(std::string_view bytes) {
     for (const char c : bytes) FeedByte(static_cast<unsigned char>(c));
@@ -32,6 +37,10 @@ class VtScreen {
 
   const VtCell& At(int row, int column) const {
     return cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
+  }
+  // The attribute the Linux console would hold for the cell.
+  int ConsoleAttribute(int row, int column) const {
+    return consoleAttributes_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
   }
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
@@ -67,6 +76,81 @@ class VtScreen {
     blank.background = pen_.background;  // erasing takes the background set
     return blank;
   }
+  void Erase(int row, int column) {
+    CellAt(row, column) = Blank();
+    ConsoleAttributeAt(row, column) = console_.EraseAttribute();
+  }
+  int& ConsoleAttributeAt(int row, int column) {
+    return consoleAttributes_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
+  }
+  void MoveRow(int to, int from) {
+    for (int column = 1; column <= columns_; ++column) {
+      CellAt(to, column) = CellAt(from, column);
+      ConsoleAttributeAt(to, column) = ConsoleAttributeAt(from, column);
+    }
+  }
+
+  // The Linux console's colour state: a colour byte as the attribute, its
+  // intensity and blink apart, and the default colours.
+  struct ConsolePen {
+    int colour = 0x07;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    int Build(bool withIntensity) const {
+      int attribute = colour;
+      if (reverse && withIntensity) attribute = (attribute & 0x88) | (((attribute >> 4) | (attribute << 4)) & 0x77);
+      if (blink) attribute ^= 0x80;
+      if (bold && withIntensity) attribute ^= 0x08;
+      return attribute & 0xFF;
+    }
+    int DrawAttribute() const { return Build(true); }
+    int EraseAttribute() const { return Build(false); }
+  };
+  void ConsoleSgr(const std::vector<int>& n) {
+    static constexpr int kVgaOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      int p = n[i];
+      if (p == 0) {
+        console_ = ConsolePen{consoleDefault_};
+      } else if (p == 1) {
+        console_.bold = true;
+      } else if (p == 22) {
+        console_.bold = false;
+      } else if (p == 5 || p == 25) {
+        console_.blink = p == 5;
+      } else if (p == 7 || p == 27) {
+        console_.reverse = p == 7;
+      } else if (p == 38 || p == 48) {
+        if (i + 4 < n.size() && n[i + 1] == 2) {
+          ConsoleRgb(p == 38, n[i + 2], n[i + 3], n[i + 4]);
+          i += 4;
+        }
+      } else {
+        if (p >= 90 && p <= 97) {
+          console_.bold = true;
+          p -= 60;
+        }
+        if (p >= 30 && p <= 37) console_.colour = kVgaOfAnsi[p - 30] | (console_.colour & 0xF0);
+        if (p >= 40 && p <= 47) console_.colour = (kVgaOfAnsi[p - 40] << 4) | (console_.colour & 0x0F);
+      }
+    }
+  }
+  void ConsoleRgb(bool foreground, int red, int green, int blue) {
+    if (!foreground) {
+      console_.colour = (console_.colour & 0x0F) | ((red & 0x80) >> 1) | ((green & 0x80) >> 2) | ((blue & 0x80) >> 3);
+      return;
+    }
+    const int most = std::max({red, green, blue});
+    int hue = (red > most / 2 ? 4 : 0) | (green > most / 2 ? 2 : 0) | (blue > most / 2 ? 1 : 0);
+    if (hue == 7 && most <= 0x55) {
+      hue = 0;
+      console_.bold = true;
+    } else {
+      console_.bold = most > 0xAA;
+    }
+    console_.colour = (console_.colour & 0xF0) | hue;
+  }
 
   void FeedByte(unsigned char byte) {
     if (utf8Left_ > 0) {
@@ -84,10 +168,12 @@ class VtScreen {
         savedRow_ = row_;
         savedColumn_ = column_;
         savedPen_ = pen_;
+        savedConsole_ = console_;
       } else if (byte == '8') {
         row_ = savedRow_;
         column_ = savedColumn_;
         pen_ = savedPen_;
+        console_ = savedConsole_;
         pendingWrap_ = false;
       } else if (byte == 'P' || byte == ']') {
         state_ = kString;
@@ -163,10 +249,8 @@ class VtScreen {
     pendingWrap_ = false;
     if (row_ == regionBottom_) {
       ++scrolls_;
-      for (int row = regionTop_; row < regionBottom_; ++row) {
-        for (int column = 1; column <= columns_; ++column) CellAt(row, column) = CellAt(row + 1, column);
-      }
-      for (int column = 1; column <= columns_; ++column) CellAt(regionBottom_, column) = Blank();
+      for (int row = regionTop_; row < regionBottom_; ++row) MoveRow(row, row + 1);
+      for (int column = 1; column <= columns_; ++column) Erase(regionBottom_, column);
     } else if (row_ < rows_) {
       ++row_;
     }
@@ -180,6 +264,7 @@ class VtScreen {
     VtCell cell = pen_;
     cell.glyph = glyph;
     CellAt(row_, column_) = cell;
+    ConsoleAttributeAt(row_, column_) = console_.DrawAttribute();
     if (column_ == columns_) {
       pendingWrap_ = true;
     } else {
@@ -221,11 +306,13 @@ class VtScreen {
       regionBottom_ = arg(1, rows_);
       row_ = column_ = 1;
     } else if (final == 'J' && text == "2") {
-      for (VtCell& cell : cells_) cell = Blank();
+      for (int row = 1; row <= rows_; ++row) {
+        for (int column = 1; column <= columns_; ++column) Erase(row, column);
+      }
     } else if (final == 'J' && text.empty()) {
-      for (int column = column_; column <= columns_; ++column) CellAt(row_, column) = Blank();
+      for (int column = column_; column <= columns_; ++column) Erase(row_, column);
       for (int row = row_ + 1; row <= rows_; ++row) {
-        for (int column = 1; column <= columns_; ++column) CellAt(row, column) = Blank();
+        for (int column = 1; column <= columns_; ++column) Erase(row, column);
       }
     } else if ((final == 's' || final == 'h' || final == 'r') && text == "?1036") {
       if (final == 's') savedMetaSendsEscape_ = metaSendsEscape_;
@@ -234,7 +321,11 @@ class VtScreen {
     } else if (final == 'c' && text.empty()) {
       ++deviceQuestions_;
     } else if (final == 'K' && text.empty()) {
-      for (int column = column_; column <= columns_; ++column) CellAt(row_, column) = Blank();
+      for (int column = column_; column <= columns_; ++column) Erase(row_, column);
+    } else if (final == ']' && text == "8") {
+      // The Linux console: the colours drawn become the default ones.
+      consoleDefault_ = console_.DrawAttribute();
+      console_ = ConsolePen{consoleDefault_};
     } else if (final == 'm' && text.find_first_not_of("0123456789;") == std::string::npos) {
       Sgr(n.empty() ? std::vector<int>{0} : n);
     } else if ((final == 'l' || final == 'h') && text == "?25") {
@@ -249,6 +340,7 @@ class VtScreen {
   }
 
   void Sgr(const std::vector<int>& n) {
+    ConsoleSgr(n);
     for (std::size_t i = 0; i < n.size(); ++i) {
       const int p = n[i];
       if (p == 0) {
@@ -297,6 +389,10 @@ class VtScreen {
   int savedColumn_ = 1;
   VtCell pen_{};
   VtCell savedPen_{};
+  std::vector<int> consoleAttributes_;
+  ConsolePen console_{};
+  ConsolePen savedConsole_{};
+  int consoleDefault_ = 0x07;
   bool cursorVisible_ = true;
   std::string shape_ = "default";
   State state_ = kGround;
