@@ -281,7 +281,7 @@ void ScreenRenderer::ReplayScroll(int top, int bottom, int count, std::uint8_t f
     cursorRow_ = cursorColumn_ = 1;  // setting the region homes the cursor
   }
   // The new rows take the colours set, where the terminal fills with them.
-  if (kind_.backgroundErase) SetEraseAttribute(fill, out);
+  if (kind_.backgroundErase) SetColoursToErase(fill, out);
   LineFeedsAt(bottom, count, out);
   // The new rows are filled across the whole window: beside the display
   // they go back to the terminal's own colours.
@@ -403,16 +403,17 @@ bool ScreenRenderer::EraseRestOfRow(const Display& wanted, int row, int column,
   // Below this many blanks, writing them is no dearer.
   if (differing <= 4) return false;
   MoveTo(row, column, out);
-  SetEraseAttribute(first.attribute, out);
+  SetColoursToErase(first.attribute, out);
   out += kCsi + "K";
   for (int at = column; at <= columns_; ++at) ShownAt(row, at) = ShownCell{' ', first.attribute};
   return true;
 }
 
 void ScreenRenderer::DrawCell(int row, const WantedCell& cell, std::string& out) {
-  SetAttribute(cell.attribute, out);
+  const bool blank = IsBlankGlyph(cell.character);
+  if (!(blank && ColoursSetServeBlank(cell.attribute))) SetAttribute(cell.attribute, out);
   const char32_t glyph = GlyphOf(cell.character);
-  ShownAt(row, cursorColumn_) = ShownCell{cell.character, cell.attribute};
+  ShownAt(row, cursorColumn_) = ShownCell{cell.character, blank ? attribute_ : cell.attribute};
   if (glyph < 0x80) {
     out.push_back(static_cast<char>(glyph));
     ++cursorColumn_;
@@ -534,6 +535,18 @@ void ScreenRenderer::SetEraseAttribute(int attribute, std::string& out) {
   out += kCsi + "8]";
   consoleDefault_ = attribute;
   fromDefault_ = true;
+}
+
+bool ScreenRenderer::ColoursSetServeBlank(int attribute) const {
+  // Only the background of a blank shows, so the colours set serve when they
+  // have it; but the Linux console's cursor takes a blank's foreground, and
+  // the cursor drawn as a cell is a cell of its own.
+  return !kind_.linuxConsole && attribute_ >= 0 && ((attribute_ | attribute) & kCursorBits) == 0 &&
+         Background(attribute_) == Background(attribute);
+}
+
+void ScreenRenderer::SetColoursToErase(int attribute, std::string& out) {
+  if (!ColoursSetServeBlank(attribute)) SetEraseAttribute(attribute, out);
 }
 
 void ScreenRenderer::SetOwnColours(std::string& out) {

@@ -123,6 +123,11 @@ class ScreenRenderer {
   // The colours set for an erase or a scroll, such that the cells it blanks
   // take this attribute.
   void SetEraseAttribute(int attribute, std::string& out);
+  // Whether a blank drawn or erased in the colours set looks as one in
+  // attribute does.
+  bool ColoursSetServeBlank(int attribute) const;
+  // SetEraseAttribute, unless the colours set blank in the same way.
+  void SetColoursToErase(int attribute, std::string& out);
   // Back to the terminal's own colours.
   void SetOwnColours(std::string& out);
   // The whole attribute from a reset on.

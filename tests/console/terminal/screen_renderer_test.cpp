@@ -669,6 +669,36 @@ TEST(ScreenRenderer, TypicalFramesCostExactlyTheseBytes) {
   }
 }
 
+TEST(ScreenRenderer, BlanksTakeTheColoursSetWhereOnlyTheirBackgroundShows) {
+  // Yellow text rubbed out with white blanks: on a terminal the blanks look
+  // the same in yellow; on the Linux console the cursor takes a blank's
+  // foreground, so they are white there.
+  struct Case {
+    TerminalKind kind;
+    std::string bytes;
+  };
+  const Case cases[] = {{Xterm(), "    \r"}, {LinuxConsole(), "\x1b[1;37m    \r"}};
+  for (const Case& c : cases) {
+    Rig rig(c.kind);
+    Prompt(rig);
+    rig.Write(3, 1, "abcd", 0x0E);
+    rig.display.SetCursorPosition(3, 1);
+    rig.Render();
+    rig.Write(3, 1, "    ", 0x0F);
+    EXPECT_EQ(rig.Render(), c.bytes);
+    rig.ExpectScreenMatches();
+    // And a row erased in the same way.
+    rig.Write(4, 1, std::string(40, 'x'), 0x0E);
+    rig.display.SetCursorPosition(4, 41);
+    rig.Render();
+    rig.Write(4, 1, std::string(40, ' '), 0x0F);
+    rig.display.SetCursorPosition(4, 1);
+    const std::string erased = rig.Render();
+    EXPECT_EQ(erased.find("\x1b[97m"), std::string::npos) << ::testing::PrintToString(erased);
+    rig.ExpectScreenMatches();
+  }
+}
+
 TEST(ScreenRenderer, TheFirstScreenIsClearedInItsBlackAndOnlyTheTextDrawn) {
   Rig rig;
   rig.display.ScrollUp(1, 25, 1, 80, 0, 0x0F);
