@@ -1,12 +1,18 @@
 // The bytes a terminal receives for korv's screens: korv's renderer against
-// ncurses painting the very same screens. Each turn is played through the
+// ncurses painting the very same screens, for each kind of terminal korv
+// knows, ncurses with that terminal's description: 16 colours (xterm-256color,
+// the bright colours as 90-97), 24-bit colours (xterm-direct) and the Linux
+// console (linux, the bright colours bold). Each turn is played through the
 // program with the keys typed one at a time; the screen is taken before every
 // key is read (where korv brings the terminal up to date), and both painters
 // get the same frames. The first screen of a run is not counted.
 //
-//   terminal_bytes        prints, per turn: frames, korv's bytes, ncurses's
-//                         bytes and their ratio
-#include <algorithm>
+//   terminal_bytes        prints, per terminal and turn: frames, korv's bytes,
+//                         ncurses's bytes and their ratio; then the goals:
+//                         every turn at most half of ncurses's bytes, and no
+//                         CR CR LF reaching the terminal (the tty returns the
+//                         carriage with each line feed, or korv sends CR LF).
+//                         Exit status 1 when a goal is missed.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,20 +20,23 @@
 #include <curses.h>
 #include <sys/stat.h>
 
+#include "app/run.hpp"
 #include "console/display.hpp"
 #include "console/keyboard.hpp"
 #include "console/terminal/screen_renderer.hpp"
-#include "app/run.hpp"
 #include "support/memory_system.hpp"
 
 namespace {
 
 using korv::Cell;
 using korv::CursorState;
+using korv::Display;
 using korv::DisplayMode;
 using korv::Key;
-using korv::Display;
 using korv::ScrollRecord;
+using korv::terminal::TerminalKind;
+
+constexpr double kBytesGoal = 0.5;
 
 struct Frame {
   Display grid;
@@ -65,17 +74,35 @@ std::vector<Frame> PlayTurn(const std::string& keys) {
   return std::move(keyboard.frames);
 }
 
-std::size_t KorvBytes(const std::vector<Frame>& frames) {
-  korv::terminal::TerminalKind kind;
-  korv::terminal::ScreenRenderer renderer(kind, 25, 80);
-  renderer.SetLineFeedReturns(true);  // a tty with its output processing on
-  std::size_t total = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    std::string bytes;
-    renderer.Render(frames[i].grid, frames[i].scrolls, bytes);
-    if (i > 0) total += bytes.size();
+// What reaches the terminal holds a carriage return doubled before a line feed.
+bool HoldsDoubledReturn(const std::string& bytes, bool lineFeedReturns) {
+  std::string wire;
+  for (const char c : bytes) {
+    if (c == '\n' && lineFeedReturns) wire += '\r';
+    wire += c;
   }
-  return total;
+  return wire.find("\r\r\n") != std::string::npos;
+}
+
+struct KorvResult {
+  std::size_t bytes = 0;
+  bool doubledReturn = false;
+};
+
+KorvResult KorvBytes(const TerminalKind& kind, const std::vector<Frame>& frames) {
+  KorvResult result;
+  for (const bool lineFeedReturns : {true, false}) {
+    korv::terminal::ScreenRenderer renderer(kind, 25, 80);
+    renderer.SetLineFeedReturns(lineFeedReturns);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      std::string bytes;
+      renderer.Render(frames[i].grid, frames[i].scrolls, bytes);
+      result.doubledReturn = result.doubledReturn || HoldsDoubledReturn(bytes, lineFeedReturns);
+      // The count is a tty's, which returns the carriage itself.
+      if (i > 0 && lineFeedReturns) result.bytes += bytes.size();
+    }
+  }
+  return result;
 }
 
 std::size_t FileSize(FILE* file) {
@@ -85,35 +112,65 @@ std::size_t FileSize(FILE* file) {
   return static_cast<std::size_t>(status.st_size);
 }
 
-std::size_t NcursesBytes(const std::vector<Frame>& frames) {
+// The colours as ncurses gets them for a terminal description.
+enum class Colours { kSixteen, kDirect, kEightBold };
+
+struct Terminal {
+  const char* name;
+  TerminalKind kind;
+  const char* description;
+  Colours colours;
+};
+
+void InitPairs(Colours colours) {
+  // The PC colours: one pair per foreground and background.
+  static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  static constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < 16; ++foreground) {
+      const int pair = 1 + foreground + 16 * background;
+      switch (colours) {
+        case Colours::kSixteen:
+          init_extended_pair(pair, kAnsiOfPc[foreground & 7] + (foreground & 8), kAnsiOfPc[background]);
+          break;
+        case Colours::kDirect:
+          init_extended_pair(pair, kRgb[foreground], kRgb[background]);
+          break;
+        case Colours::kEightBold:
+          init_extended_pair(pair, kAnsiOfPc[foreground & 7], kAnsiOfPc[background]);
+          break;
+      }
+    }
+  }
+}
+
+std::size_t NcursesBytes(const Terminal& terminal, const std::vector<Frame>& frames) {
   FILE* out = std::tmpfile();
   FILE* in = std::fopen("/dev/null", "r");
-  SCREEN* screen = newterm("xterm-256color", out, in);
+  SCREEN* screen = newterm(terminal.description, out, in);
   set_term(screen);
   start_color();
   idlok(stdscr, TRUE);  // ncurses may scroll, as korv does
-  // The PC colours as the sixteen ANSI colours: one pair per foreground and
-  // background.
-  static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int background = 0; background < 8; ++background) {
-    for (int foreground = 0; foreground < 16; ++foreground) {
-      init_pair(static_cast<short>(1 + foreground + 16 * background),
-                static_cast<short>(kAnsiOfPc[foreground & 7] + (foreground & 8)),
-                static_cast<short>(kAnsiOfPc[background]));
-    }
-  }
+  InitPairs(terminal.colours);
   std::size_t before = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    Display grid = frames[i].grid;
+    const Display& grid = frames[i].grid;
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
         const Cell& cell = grid.At(row, column);
         const int foreground = cell.attribute & 0x0F;
         const int background = (cell.attribute >> 4) & 0x07;
-        chtype character = cell.character >= 32 && cell.character < 127 ? cell.character : ' ';
-        chtype attributes = COLOR_PAIR(1 + foreground + 16 * background);
+        const chtype character = cell.character >= 32 && cell.character < 127 ? cell.character : ' ';
+        attr_t attributes = 0;
         if (cell.attribute & 0x80) attributes |= A_BLINK;
-        mvaddch(row - 1, column - 1, character | attributes);
+        if (terminal.colours == Colours::kEightBold && foreground >= 8) attributes |= A_BOLD;
+        const int pair = 1 + foreground + 16 * background;
+        cchar_t wide{};
+        const wchar_t text[2] = {static_cast<wchar_t>(character), 0};
+        setcchar(&wide, text, attributes, 0, &pair);
+        mvadd_wch(row - 1, column - 1, &wide);
       }
     }
     const CursorState cursor = grid.Cursor();
@@ -130,6 +187,18 @@ std::size_t NcursesBytes(const std::vector<Frame>& frames) {
   return total;
 }
 
+TerminalKind LinuxConsole() {
+  TerminalKind kind;
+  kind.linuxConsole = true;
+  return kind;
+}
+
+TerminalKind TrueColour() {
+  TerminalKind kind;
+  kind.trueColour = true;
+  return kind;
+}
+
 }  // namespace
 
 int main() {
@@ -143,19 +212,36 @@ int main() {
       {"12 piles, the text area scrolls", "12\r1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12\r1\r"},
       {"two turns, a typing slip", "2\r5\r7\r2\r3\r12\b\b3\r4\r5\r1\r"},
   };
-  std::size_t korvTotal = 0;
-  std::size_t ncursesTotal = 0;
-  std::printf("%-34s %6s %10s %12s %6s\n", "turn", "frames", "korv", "ncurses", "ratio");
-  for (const Turn& turn : turns) {
-    const std::vector<Frame> frames = PlayTurn(turn.keys);
-    const std::size_t korv = KorvBytes(frames);
-    const std::size_t ncurses = NcursesBytes(frames);
-    korvTotal += korv;
-    ncursesTotal += ncurses;
-    std::printf("%-34s %6zu %10zu %12zu %6.2f\n", turn.name, frames.size(), korv, ncurses,
-                static_cast<double>(korv) / static_cast<double>(ncurses));
+  const Terminal terminals[] = {
+      {"16 colours", TerminalKind{}, "xterm-256color", Colours::kSixteen},
+      {"24-bit colours", TrueColour(), "xterm-direct", Colours::kDirect},
+      {"Linux console", LinuxConsole(), "linux", Colours::kEightBold},
+  };
+  bool bytesGoal = true;
+  bool returnsGoal = true;
+  double worst = 0;
+  std::printf("%-16s %-34s %6s %8s %8s %6s\n", "terminal", "turn", "frames", "korv", "ncurses", "ratio");
+  for (const Terminal& terminal : terminals) {
+    std::size_t korvTotal = 0;
+    std::size_t ncursesTotal = 0;
+    for (const Turn& turn : turns) {
+      const std::vector<Frame> frames = PlayTurn(turn.keys);
+      const KorvResult korv = KorvBytes(terminal.kind, frames);
+      const std::size_t ncurses = NcursesBytes(terminal, frames);
+      korvTotal += korv.bytes;
+      ncursesTotal += ncurses;
+      const double ratio = static_cast<double>(korv.bytes) / static_cast<double>(ncurses);
+      worst = std::max(worst, ratio);
+      bytesGoal = bytesGoal && ratio <= kBytesGoal;
+      returnsGoal = returnsGoal && !korv.doubledReturn;
+      std::printf("%-16s %-34s %6zu %8zu %8zu %6.3f%s\n", terminal.name, turn.name, frames.size(),
+                  korv.bytes, ncurses, ratio, korv.doubledReturn ? "  CR CR LF" : "");
+    }
+    std::printf("%-16s %-34s %6s %8zu %8zu %6.3f\n", terminal.name, "all", "", korvTotal,
+                ncursesTotal, static_cast<double>(korvTotal) / static_cast<double>(ncursesTotal));
   }
-  std::printf("%-34s %6s %10zu %12zu %6.2f\n", "all", "", korvTotal, ncursesTotal,
-              static_cast<double>(korvTotal) / static_cast<double>(ncursesTotal));
-  return 0;
+  std::printf("every turn at most %.1f of ncurses's bytes: %s (the most %.3f)\n", kBytesGoal,
+              bytesGoal ? "met" : "MISSED", worst);
+  std::printf("no CR CR LF: %s\n", returnsGoal ? "met" : "MISSED");
+  return bytesGoal && returnsGoal ? 0 : 1;
 }
