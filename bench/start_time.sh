@@ -3,29 +3,33 @@
 # build is installed into a scratch prefix with `cmake --install` (the .deb
 # holds the same program), and each program runs with empty input, so korv
 # ends at its first read ("Input past end of file"). The goal: korv's median
-# at most 1.5 times /bin/true's. Exit status 1 when the goal is missed.
+# at most 1.5 times /bin/true's. On a loaded machine the two drift apart, so
+# they are timed side by side in ROUNDS rounds (5) of RUNS runs each (300),
+# and the middle round's ratio counts. Exit status 1 when the goal is missed.
 #   bench/start_time.sh [BUILD_DIR]            (default: build)
-# Uses hyperfine (RUNS runs, 1000 by default) when it is installed, else
-# python3 timing the same runs itself.
+# Uses hyperfine when it is installed, else python3 timing the runs itself.
 set -eu
 build=${1:-"$(dirname "$0")/../build"}
-runs=${RUNS:-1000}
+rounds=${ROUNDS:-5}
+runs=${RUNS:-300}
 goal=1.5
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" > /dev/null
-korv="$prefix/bin/korv"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cmake --install "$build" --prefix "$scratch" > /dev/null
+korv="$scratch/bin/korv"
 
-if command -v hyperfine > /dev/null; then
-  # Without a shell in between; hyperfine gives every run empty input.
-  hyperfine -N --warmup 100 --runs "$runs" --export-json "$prefix/times.json" \
-    /bin/true "$korv" > /dev/null
-  medians=$(python3 -c '
+# The medians of /bin/true and of korv, in seconds, for one round.
+round() {
+  if command -v hyperfine > /dev/null; then
+    # Without a shell in between; hyperfine gives every run empty input.
+    hyperfine -N --warmup 50 --runs "$runs" --export-json "$scratch/times.json" \
+      /bin/true "$korv" > /dev/null 2>&1
+    python3 -c '
 import json, statistics, sys
 print(" ".join("%.6f" % statistics.median(result["times"])
-               for result in json.load(open(sys.argv[1]))["results"]))' "$prefix/times.json")
-else
-  medians=$(python3 -c '
+               for result in json.load(open(sys.argv[1]))["results"]))' "$scratch/times.json"
+  else
+    python3 -c '
 import os, statistics, sys, time
 def median(program, runs):
     times = []
@@ -39,13 +43,24 @@ def median(program, runs):
             times.append(time.perf_counter() - started)
     return statistics.median(times)
 runs = int(sys.argv[2])
-print("%.6f %.6f" % (median("/bin/true", runs), median(sys.argv[1], runs)))' "$korv" "$runs")
-fi
+print("%.6f %.6f" % (median("/bin/true", runs), median(sys.argv[1], runs)))' "$korv" "$runs"
+  fi
+}
 
-set -- $medians
-awk -v true_median="$1" -v korv_median="$2" -v goal="$goal" 'BEGIN {
-  ratio = korv_median / true_median
-  printf "start, median: /bin/true %.2f ms, korv %.2f ms: %.2fx (goal %.1fx) %s\n",
-         true_median * 1000, korv_median * 1000, ratio, goal, ratio <= goal ? "met" : "MISSED"
-  exit ratio <= goal ? 0 : 1
-}'
+# Each round as "ratio true korv", the rounds in order of their ratio.
+i=0
+while [ "$i" -lt "$rounds" ]; do
+  round | awk '{ printf "%.4f %s %s\n", $2 / $1, $1, $2 }'
+  i=$((i + 1))
+done | sort -n | awk -v goal="$goal" '
+  { line[NR] = $0 }
+  END {
+    if (NR == 0) { print "start: no timings"; exit 2 }
+    split(line[int((NR + 1) / 2)], middle, " ")
+    split(line[1], lowest, " ")
+    split(line[NR], highest, " ")
+    printf "start, the middle of %d rounds: /bin/true %.2f ms, korv %.2f ms: %.2fx (rounds %.2fx to %.2fx; goal %.1fx) %s\n",
+           NR, middle[2] * 1000, middle[3] * 1000, middle[1], lowest[1], highest[1], goal,
+           middle[1] <= goal ? "met" : "MISSED"
+    exit middle[1] <= goal ? 0 : 1
+  }'
