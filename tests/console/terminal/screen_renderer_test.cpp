@@ -67,6 +67,12 @@ struct Rig {
                      static_cast<std::uint8_t>(display.Columns()), static_cast<std::uint8_t>(count), fill);
   }
 
+  // The attribute the Linux console must hold for a wanted cell: without
+  // colours, its own grey on black, blinking or not.
+  int ConsoleAttribute(const Cell& cell) const {
+    return kind.colour ? cell.attribute : (cell.attribute & 0x80) | kind.consoleColours;
+  }
+
   // What the emulated terminal must show for a wanted cell.
   VtCell Expected(const Cell& cell) const {
     VtCell expected;
@@ -101,7 +107,7 @@ struct Rig {
         // The Linux console holds every cell in its very attribute, blanks
         // included: its cursor takes the cell's foreground.
         if (kind.linuxConsole) {
-          ASSERT_EQ(screen.ConsoleAttribute(row, column), cell.attribute) << row << "," << column;
+          ASSERT_EQ(screen.ConsoleAttribute(row, column), ConsoleAttribute(cell)) << row << "," << column;
         }
         const VtCell expected = Expected(cell);
         VtCell plain = shown;
@@ -239,7 +245,7 @@ TEST(ScreenRenderer, RandomEditsScrollsAndResizesEndAsTheWantedPictureInWindowsO
           const Cell& cell = rig.display.At(top + row - 1, column);
           const VtCell expected = rig.Expected(cell);
           if (kind.linuxConsole) {
-            ASSERT_EQ(window.ConsoleAttribute(row, column), cell.attribute) << row << "," << column << " round " << round;
+            ASSERT_EQ(window.ConsoleAttribute(row, column), rig.ConsoleAttribute(cell)) << row << "," << column << " round " << round;
           }
           if (IsBlankGlyph(cell.character)) {
             ASSERT_EQ(shown.glyph, U' ') << row << "," << column << " round " << round;
