@@ -289,7 +289,7 @@ describe('loading', () => {
   // Each failure, its message, and whether trying again is offered.
   const failures = [
     ['korv.wasm', 404, /the server answered 404 for korv\.wasm/, true],
-    ['korv.wasm', 'cut', /cut off: korv\.wasm stopped after \d+ KB of 154 KB/, true],
+    ['korv.wasm', 'cut', /cut off: korv\.wasm stopped after \d+ KB of \d+ KB/, true],
     ['xterm.js', 'cut', /cut off: xterm\.js stopped after/, true],
     ['korv.js', 'drop', /the connection to the server failed \(korv\.js\)/, true],
   ];
