@@ -29,6 +29,13 @@ esac
 for tool in Xvfb xdotool convert import "$program"; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
+# Every emulator draws with this one font, named, at one size, without
+# anti-aliasing: the colours read from the screenshots are then the exact
+# colours korv asked for, on any machine whatever fonts it has.
+font_dir=/usr/share/fonts/truetype/dejavu
+font="DejaVu Sans Mono"
+font_pixels=15
+[ -e "$font_dir/DejaVuSansMono.ttf" ] || skip "$font is not installed (fonts-dejavu-core)"
 
 work=$(mktemp -d /tmp/korv-emulator-XXXXXX)
 pids=()
@@ -38,7 +45,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits until the command succeeds, at most $1 seconds.
+# Waits until the command succeeds, at most $1 seconds. The limits are far
+# above what the conditions take on a loaded machine: a wait costs its time
+# only when what it waits for does not come.
+limit=60
 wait_for() {
   local limit=$1; shift
   local end=$((SECONDS + limit))
@@ -48,15 +58,46 @@ wait_for() {
   done
 }
 
-# A display of its own.
+# The emulators find only that font, and draw it without anti-aliasing even
+# where their own options cannot say so (VTE); the user's settings (X
+# resources, emulator configurations) are not read: HOME is the test's.
+cat >"$work/fonts.conf" <<FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>$font_dir</dir>
+  <cachedir>$work/font-cache</cachedir>
+  <match target="pattern">
+    <edit name="family" mode="assign" binding="strong"><string>$font</string></edit>
+  </match>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+    <edit name="hinting" mode="assign"><bool>true</bool></edit>
+    <edit name="autohint" mode="assign"><bool>false</bool></edit>
+    <edit name="rgba" mode="assign"><const>none</const></edit>
+  </match>
+</fontconfig>
+FONTS
+export FONTCONFIG_FILE="$work/fonts.conf" HOME="$work" XDG_CONFIG_HOME="$work/config" \
+  XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+unset FONTCONFIG_PATH XENVIRONMENT XAPPLRESDIR XUSERFILESEARCHPATH XFILESEARCHPATH
+
+# A display of its own, at a stated resolution (VTE sizes its font in points).
 exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
 pids+=($!)
 exec 5>&-
-wait_for 10 test -s "$work/display" || skip "Xvfb does not start"
+xvfb_up_or_gone() { [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+wait_for $limit xvfb_up_or_gone
+if [ ! -s "$work/display" ]; then
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; skip "Xvfb does not start"; }
+  echo "FAIL: Xvfb is not ready after $limit seconds"
+  exit 1
+fi
 DISPLAY=":$(head -n1 "$work/display")"
 export DISPLAY
-wait_for 10 xdotool getmouselocation >/dev/null 2>&1 || skip "Xvfb does not answer"
+wait_for $limit xdotool getmouselocation >/dev/null 2>&1 || skip "Xvfb does not answer"
 
 # The script run in the terminal: the settings and the cursor style before
 # and after korv, its exit status; korv starts when the test says go. (The
@@ -69,7 +110,7 @@ tty > tty
 "$query" "\$(printf '\033P\$q q\033\\\\')" > style_before
 touch ready
 while [ ! -e type_before ]; do sleep 0.05; done
-"$query" '' 5000 > alt_before
+"$query" '' 60 > alt_before
 while [ ! -e go ]; do sleep 0.05; done
 stty -g > before
 COLORTERM=$colour_setting "$korv" > texts
@@ -79,22 +120,34 @@ stty -g > after
 "$query" "\$(printf '\033P\$q q\033\\\\')" > style_after
 touch done
 while [ ! -e type_after ]; do sleep 0.05; done
-"$query" '' 5000 > alt_after
+"$query" '' 60 > alt_after
 exec sleep 600
 SCRIPT
 
 title="korv-test-$$"
 export LANG=C.UTF-8 LC_ALL=
-unset COLORTERM VTE_VERSION TMUX NO_COLOR
+unset COLORTERM VTE_VERSION TMUX NO_COLOR MLTERM
+face="$font:pixelsize=$font_pixels:antialias=false:hinting=true:autohint=false"
 case $emulator in
-  xterm) xterm -T "$title" -geometry 80x25 -e sh "$work/run.sh" ;;
-  urxvt) urxvt -title "$title" -geometry 80x25 -e sh "$work/run.sh" ;;
-  st) st -t "$title" -g 80x25 -e sh "$work/run.sh" ;;
-  mlterm) mlterm --title "$title" -g 80x25 -e sh "$work/run.sh" ;;
-  vte) HOME="$work" xfce4-terminal --disable-server --title "$title" --geometry 80x25 -x sh "$work/run.sh" ;;
+  xterm) xterm -fa "$face" -T "$title" -geometry 80x25 -e sh "$work/run.sh" ;;
+  urxvt) urxvt -fn "xft:$face" -title "$title" -geometry 80x25 -e sh "$work/run.sh" ;;
+  st) st -f "$face" -t "$title" -g 80x25 -e sh "$work/run.sh" ;;
+  mlterm) mlterm --deffont="$font" -w "$font_pixels" --aa=false --sb=false --title "$title" -g 80x25 -e sh "$work/run.sh" ;;
+  vte) xfce4-terminal --disable-server --font="$font ${font_pixels}px" --title "$title" --geometry 80x25 \
+         -x sh "$work/run.sh" ;;
 esac >"$work/emulator.log" 2>&1 &
 pids+=($!)
-wait_for 20 test -e "$work/ready" || { cat "$work/emulator.log"; skip "$program does not start"; }
+# An emulator that cannot start ends at once; one that is slow to start is
+# waited for.
+emulator_pid=$!
+started_or_gone() { [ -e "$work/ready" ] || ! kill -0 "$emulator_pid" 2>/dev/null; }
+wait_for $limit started_or_gone
+if [ ! -e "$work/ready" ]; then
+  cat "$work/emulator.log"
+  kill -0 "$emulator_pid" 2>/dev/null || skip "$program does not start"
+  echo "FAIL: $program is not ready after $limit seconds"
+  exit 1
+fi
 window=$(xdotool search --name "^$title\$" | head -n1)
 [ -n "$window" ] || skip "no window of $program"
 
@@ -124,36 +177,63 @@ xdotool mousemove --window "$window" 10 10 2>/dev/null
 raw_mode() { stty -a -F "$(cat "$work/tty")" 2>/dev/null | grep -q -- -icanon; }
 type_alt_x() {
   touch "$work/type_$1"
-  wait_for 10 raw_mode || fail "no raw mode to read Alt-x in $1"
+  wait_for $limit raw_mode || fail "no raw mode to read Alt-x in $1"
   xdotool key alt+x
-  wait_for 10 test -s "$work/alt_$1" || fail "Alt-x not read $1"
+  wait_for $limit test -s "$work/alt_$1" || fail "Alt-x not read $1"
 }
 type_alt_x before
 touch "$work/go"
 # The first screen: korv's black over the window.
 black_screen() { shot screen; [ "$(dominant screen 0.1 0.3 0.8 0.6)" = 000000 ]; }
-wait_for 10 black_screen || fail "the screen is not black: $(dominant screen 0.1 0.3 0.8 0.6)"
+wait_for $limit black_screen || fail "the screen is not black: $(dominant screen 0.1 0.3 0.8 0.6)"
 
 keys() { xdotool key --delay 90 "$@"; }
 
 # The cells: where the window is korv's black (borders and scrollbars are
-# the emulator's own colours).
-cells=$(convert "$work/screen.png" -fill white +opaque black -format %@ info:)
+# the emulator's own colours). st's border has the default background, black
+# too: its cells are the window but for that border (2 pixels in its stock
+# build).
+if [ "$emulator" = st ]; then
+  cells=$(identify -format '%[fx:w-4]x%[fx:h-4]+2+2' "$work/screen.png")
+else
+  cells=$(convert "$work/screen.png" -fill white +opaque black -format %@ info:)
+fi
+read -r cells_width cells_height cells_x cells_y <<<"$(echo "$cells" | tr 'x+' '  ')"
+# One character cell of korv's 80x25 screen, as a crop geometry.
+cell_geometry() {
+  awk -v W="$cells_width" -v H="$cells_height" -v X="$cells_x" -v Y="$cells_y" -v row="$1" -v column="$2" \
+    'BEGIN { w = W / 80; h = H / 25; printf "%dx%d+%d+%d", w, h, X + w * (column - 1), Y + h * (row - 1) }'
+}
+# Whether a cell shows nothing but korv's black.
+cell_is_black() {
+  shot cell
+  [ -z "$(convert "$work/cell.png" -crop "$(cell_geometry "$1" "$2")" +repage -format %c histogram:info:- |
+          grep -v '#000000')" ]
+}
 # The cursor at the empty prompt: the only thing on the black cells. It
-# blinks, so it is looked for until it shows.
+# blinks, so it is looked for until it shows. In overwrite mode it is a line
+# at the foot of the cell, less than half of it (before korv draws, st shows
+# its own block there), in insert mode a taller one.
+half_cell=$((cells_width * cells_height / 80 / 25 / 2))
 cursor_pixels() {
   shot cursor
   convert "$work/cursor.png" -crop "$cells" +repage -format %c histogram:info:- |
     awk '!/#000000/ { n += $1 } END { print n + 0 }'
 }
-cursor_seen() { local n; n=$(cursor_pixels); [ "$n" -gt "${1:-0}" ] && echo "$n" >"$work/cursor_count"; }
-if wait_for 5 cursor_seen; then
+cursor_seen() {
+  local n
+  n=$(cursor_pixels)
+  [ "$n" -gt "$1" ] && [ "$n" -lt "$2" ] && echo "$n" >"$work/cursor_count"
+}
+if wait_for $limit cursor_seen 0 "$half_cell"; then
   overwrite=$(cat "$work/cursor_count")
   keys Insert
-  wait_for 5 cursor_seen "$overwrite" || fail "the insert cursor is not taller than the overwrite cursor ($overwrite pixels)"
+  wait_for $limit cursor_seen "$overwrite" $((4 * half_cell)) ||
+    fail "the insert cursor is not taller than the overwrite cursor ($overwrite pixels)"
+  insert=$(cat "$work/cursor_count")
   keys Insert
 else
-  fail "no cursor shows at the prompt"
+  fail "no overwrite cursor (below half a cell, $half_cell pixels) shows at the prompt: $(cursor_pixels) pixels"
 fi
 
 # Piles: "45", Left, Ins, "3" inserts: "435"; Home, Del: "35"; End,
@@ -163,34 +243,42 @@ keys 4 5 Left Insert 3 Insert Home Delete End BackSpace Return
 # (the beeps go to the file); "3". (Not Alt-a: xfce4-terminal opens its Tabs
 # menu with it.)
 keys 7 8 Home ctrl+End alt+q alt+x 3 Return
-# Pile 2: "99", Esc erases the line (the keys come 90 ms apart, as a person
-# types them: more than the wait that tells a lone Esc from a sequence);
-# "2", Ctrl-Left to its start, "4" over it; Up and PgDn beep.
-keys 9 9 Escape 2 ctrl+Left 4 Up Next Return
+# Pile 2: "99", Esc erases the line; "2", Ctrl-Left to its start, "4" over
+# it; Up and PgDn beep. A key that came within the short wait after a bare
+# Esc would make Alt of it, so the 2 is typed once the line is seen erased.
+# (The texts go to the file: the screen shows only the echo of the answers,
+# one row each, this one on row 3.)
+keys 9 9
+wait_for $limit eval '! cell_is_black 3 2' || fail "the 99 typed for pile 2 does not show"
+keys Escape
+wait_for $limit cell_is_black 3 2 || fail "Esc does not erase the line"
+keys 2 ctrl+Left 4 Up Next Return
 # Pile 3: "6", Left, Del leaves nothing; Right enters a blank; Backspace; "5".
 keys 6 Left Delete Right BackSpace 5 Return
 
-# The report is yellow on black; the echo of the stop answer shows it.
-keys 1
-yellow_seen() {
+# The report is yellow on black, and so is the echo of the stop answer: a
+# full block typed there (at the top left of the cleared screen) is a whole
+# cell of the yellow, exactly: the emulator's own bright yellow in 16
+# colours, the PC's in 24-bit colour, where mlterm in its stock colour mode
+# (vtcolor high) shows the nearest of its own 256 (the exact colours need
+# --vtcolor=true).
+case $colours/$emulator in
+  16/vte | truecolor/xterm | truecolor/urxvt | truecolor/st | truecolor/vte) yellow=FFFF55 ;;
+  truecolor/mlterm) yellow=FFFF5F ;;
+  *) yellow=FFFF00 ;;
+esac
+keys U2588
+block_is_yellow() {
   shot report
-  histogram report 0 0 0.5 0.2 >"$work/report_colours"
-  # mlterm in its stock colour mode (vtcolor high) shows a 24-bit colour as
-  # the nearest of its own 256: the exact colours need --vtcolor=true.
-  if [ "$colours" = truecolor ] && [ "$emulator" != mlterm ]; then
-    grep -qi ' FFFF55$' "$work/report_colours"
-  else
-    # The emulator's own bright yellow: red and green high, blue low.
-    awk 'function byte(h,   i, n) { n = 0; for (i = 1; i <= 2; i++) n = n * 16 + index("0123456789ABCDEF", toupper(substr(h, i, 1))) - 1; return n }
-         { if (byte(substr($2, 1, 2)) >= 192 && byte(substr($2, 3, 2)) >= 192 && byte(substr($2, 5, 2)) <= 96) found = 1 }
-         END { exit !found }' "$work/report_colours"
-  fi
+  convert "$work/report.png" -crop "$(cell_geometry 1 1)" +repage -format %c histogram:info:- |
+    sed -E 's/^ *([0-9]+):.*#([0-9A-Fa-f]{6}).*/\1 \2/' | sort -rn >"$work/block_colours"
+  [ "$(head -n1 "$work/block_colours" | cut -d' ' -f2)" = "$yellow" ]
 }
-wait_for 5 yellow_seen || fail "no yellow in the report: $(head -n3 "$work/report_colours" | tr '\n' ' ')"
+wait_for $limit block_is_yellow || fail "the block in the report's colour is not $yellow: $(head -n3 "$work/block_colours" | tr '\n' ' ')"
 [ "$(dominant report 0.1 0.3 0.8 0.6)" = 000000 ] || fail "the report's background is not black"
-keys Return
+keys BackSpace 1 Return
 
-wait_for 10 test -e "$work/done" || fail "korv did not end"
+wait_for $limit test -e "$work/done" || fail "korv did not end"
 [ "$(cat "$work/status" 2>/dev/null)" = 0 ] || fail "exit status $(cat "$work/status" 2>/dev/null)"
 cmp -s "$work/before" "$work/after" || fail "the terminal settings differ after the end"
 
@@ -225,5 +313,5 @@ type_alt_x after
 [ "$(cat "$work/alt_after")" = "$(cat "$work/alt_before")" ] ||
   fail "Alt-x sent $(cat "$work/alt_before") before korv and $(cat "$work/alt_after") after"
 
-echo "$emulator $colours: Alt-x $(cat "$work/alt_before"), style before $(cat "$work/style_before"), $failures failures"
+echo "$emulator $colours: cursor ${overwrite:-?} pixels, in insert mode ${insert:-?}, Alt-x $(cat "$work/alt_before"), style before $(cat "$work/style_before"), $failures failures"
 [ $failures -eq 0 ]

@@ -53,7 +53,8 @@ TerminalKind KindOf(const TerminalEnvironment& environment) {
   // screen fills erased cells with the default colours unless told otherwise;
   // tmux, which also calls itself screen, does not.
   kind.backgroundErase = !(term.starts_with("screen") && environment.tmux.empty());
-  kind.drawsCursor = term.starts_with("rxvt");
+  // (Inside tmux the cursor is tmux's, whatever the terminal outside.)
+  kind.drawsCursor = term.starts_with("rxvt") || (!environment.mlterm.empty() && environment.tmux.empty());
   if (!environment.tmux.empty() || term.starts_with("tmux")) kind.defaultCursorStyle = 0;
   // NO_COLOR set to any text but the empty one asks for no colour.
   kind.colour = environment.noColor.empty() && ShowsColours(term, environment.terminfoColours);
@@ -66,7 +67,7 @@ TerminalKind KindFromEnvironment() {
       term, TerminfoFolders(Variable("TERMINFO"), Variable("HOME"), Variable("TERMINFO_DIRS")));
   return KindOf(TerminalEnvironment{Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG"), term,
                                     Variable("COLORTERM"), Variable("TMUX"), Variable("NO_COLOR"),
-                                    terminfoColours});
+                                    terminfoColours, Variable("MLTERM")});
 }
 
 DisplayMode ModeForWindow(int windowRows, int windowColumns) {

@@ -18,8 +18,9 @@ struct TerminalKind {
   bool backgroundErase = true;
   // The terminal draws its cursor in its default foreground whatever the
   // cell, unseen on korv's black, and cannot put back a cursor colour once
-  // set (rxvt): the cursor is drawn as a cell instead, underlined or in
-  // reverse video, and the terminal's own stays hidden and untouched.
+  // set (rxvt; mlterm, whose stock cursor is black): the cursor is drawn as a
+  // cell instead, underlined or in reverse video, and the terminal's own
+  // stays hidden and untouched.
   bool drawsCursor = false;
   // The cursor style ("CSI n SP q") that gives the terminal its own cursor
   // back when it does not tell its style: 0 is "your default" in tmux, but a
@@ -45,6 +46,8 @@ struct TerminalEnvironment {
   // The colours the terminal's terminfo description gives; -1: no
   // description was found.
   int terminfoColours = -1;
+  // mlterm calls itself xterm in TERM and tells its version here.
+  std::string_view mlterm = {};
 };
 
 TerminalKind KindOf(const TerminalEnvironment& environment);

@@ -39,6 +39,8 @@ TEST(TerminalKind, WhereTheCursorIsDrawnAndTheStyleThatGivesBackTheTerminalsOwnC
       {{"", "", "C.UTF-8", "xterm", "", ""}, false, 2},
       {{"", "", "C.UTF-8", "rxvt-unicode-256color", "", ""}, true, 2},
       {{"", "", "C.UTF-8", "st-256color", "", ""}, false, 2},
+      {{"", "", "C.UTF-8", "xterm", "", "", "", -1, "3.9.0"}, true, 2},  // mlterm
+      {{"", "", "C.UTF-8", "tmux-256color", "", "/tmp/tmux-0/default,1,0", "", -1, "3.9.0"}, false, 0},
       {{"", "", "C.UTF-8", "tmux-256color", "", "/tmp/tmux-0/default,1,0"}, false, 0},
       {{"", "", "C.UTF-8", "screen", "", "/tmp/tmux-0/default,1,0"}, false, 0},
   };
