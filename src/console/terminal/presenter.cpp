@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace korv::terminal {
 
@@ -18,10 +19,12 @@ TerminalKind KindWithLink(TerminalKind kind, const TerminalLink& link) {
 
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(Display& grid, TerminalLink& link, TerminalKind kind)
+TerminalPresenter::TerminalPresenter(Display& grid, TerminalLink& link, TerminalKind kind,
+                                     PresenterClock now)
     : grid_(grid),
       link_(link),
       kind_(KindWithLink(kind, link)),
+      now_(std::move(now)),
       renderer_(kind_, grid.Rows(), grid.Columns()),
       decoder_(kind_.utf8) {
   int rows = 0;
@@ -66,7 +69,7 @@ void TerminalPresenter::Present() {
   link_.Send(bytes);
 }
 
-int TerminalPresenter::ReadInput(int timeoutMs) {
+int TerminalPresenter::ReadInput(int timeoutMs, bool forAnswer) {
   if (!link_.HasKeyboard() || inputGone_) return -1;
   char bytes[256];
   const int n = link_.Receive(bytes, sizeof bytes, timeoutMs);
@@ -75,10 +78,14 @@ int TerminalPresenter::ReadInput(int timeoutMs) {
     return -1;
   }
   if (n > 0) {
+    // An Esc held for the whole wait is the Esc key, whatever comes after it
+    // (korv may read the next key only a while after the wait has passed).
+    // The wait for the terminal's answer takes what is held as its start.
+    if (!forAnswer && decoder_.HoldsBareEscape() && now_() - escapeSince_ >= kEscapeWait) DecodeKeys(true);
     // The Linux console sends Ctrl-Left as Left, and so on: which modifier
     // keys are held is asked of the console as the key comes.
     decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), link_.HeldModifiers());
-    if (decoder_.HoldsBareEscape()) escapeSince_ = std::chrono::steady_clock::now();
+    if (decoder_.HoldsBareEscape()) escapeSince_ = now_();
   }
   return n;
 }
@@ -98,11 +105,11 @@ void TerminalPresenter::DecodeKeys(bool escapeWaitOver) {
 void TerminalPresenter::AwaitAnswer() {
   // The terminal answers within a moment or not at all (the link may be a
   // pty nobody reads from).
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  const auto limit = now_() + std::chrono::milliseconds(300);
   while (awaitingAnswer_ && !inputGone_) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - now_());
     if (left.count() <= 0) break;
-    if (ReadInput(static_cast<int>(left.count())) < 0) break;
+    if (ReadInput(static_cast<int>(left.count()), true) < 0) break;
     DecodeKeys(false);
   }
   awaitingAnswer_ = false;
@@ -113,7 +120,7 @@ void TerminalPresenter::ReadAvailable() {
   }
   DecodeKeys(false);
   if (keys_.empty() && decoder_.HoldsBareEscape() &&
-      std::chrono::steady_clock::now() - escapeSince_ >= kEscapeWait) {
+      now_() - escapeSince_ >= kEscapeWait) {
     DecodeKeys(true);
   }
 }
@@ -138,7 +145,7 @@ Key TerminalPresenter::ReadKey() {
     Present();
     int timeoutMs = -1;
     if (decoder_.HoldsBareEscape()) {
-      const auto left = kEscapeWait - (std::chrono::steady_clock::now() - escapeSince_);
+      const auto left = kEscapeWait - (now_() - escapeSince_);
       timeoutMs = static_cast<int>(
           std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     }

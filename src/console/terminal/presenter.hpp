@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "console/display.hpp"
@@ -25,11 +26,16 @@ namespace korv::terminal {
 // How long a bare Esc is held back to see whether a sequence follows it.
 inline constexpr std::chrono::milliseconds kEscapeWait{40};
 
+// Where the presenter reads the time of its short waits: the steady clock,
+// or a test's own, which moves only when the test moves it.
+using PresenterClock = std::function<std::chrono::steady_clock::time_point()>;
+
 class TerminalPresenter : public Keyboard {
  public:
   // Takes the terminal of the link at once, and gives it back at Restore or
   // when destroyed.
-  TerminalPresenter(Display& grid, TerminalLink& link, TerminalKind kind);
+  TerminalPresenter(Display& grid, TerminalLink& link, TerminalKind kind,
+                    PresenterClock now = std::chrono::steady_clock::now);
   ~TerminalPresenter() override;
   TerminalPresenter(const TerminalPresenter&) = delete;
   TerminalPresenter& operator=(const TerminalPresenter&) = delete;
@@ -52,8 +58,9 @@ class TerminalPresenter : public Keyboard {
   void HandleEvents();
   // Reads what the terminal has sent, waiting at most timeoutMs (-1: for
   // ever, unless a signal wakes it); the count of bytes read, -1 once the
-  // terminal has gone away.
-  int ReadInput(int timeoutMs);
+  // terminal has gone away. forAnswer: read for the answer to the questions
+  // asked at start.
+  int ReadInput(int timeoutMs, bool forAnswer = false);
   void DecodeKeys(bool escapeWaitOver);
   // Takes every byte already sent and turns it into keys; a bare Esc held
   // for the whole wait becomes the Esc key.
@@ -64,6 +71,7 @@ class TerminalPresenter : public Keyboard {
   Display& grid_;
   TerminalLink& link_;
   TerminalKind kind_;
+  PresenterClock now_;
   ScreenRenderer renderer_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -124,10 +124,25 @@ TerminalKind Xterm() { return TerminalKind{true, false, false, true}; }
 // The program's display and keyboard on the pty: the grid, the tty link and
 // the presenter over both, as the program's entry makes them.
 struct PtyConsole {
-  explicit PtyConsole(int fd) : link(fd, fd), presenter(grid, link, Xterm()) {}
+  explicit PtyConsole(int fd, PresenterClock now = std::chrono::steady_clock::now)
+      : link(fd, fd), presenter(grid, link, Xterm(), std::move(now)) {}
   Display grid{DisplayMode{80, 25, true}};
   TtyLink link;
   TerminalPresenter presenter;
+};
+
+// The presenter's clock in a test: it moves when the test moves it, and by
+// step at every reading; readings counts them.
+struct TestClock {
+  std::chrono::steady_clock::time_point now{};
+  std::chrono::milliseconds step{0};
+  int readings = 0;
+  PresenterClock Reader() {
+    return [this] {
+      ++readings;
+      return now += step;
+    };
+  }
 };
 
 TEST(TerminalPresenter, RawWhileOpenAndTheSettingsBackAfterRestore) {
@@ -155,18 +170,21 @@ TEST(TerminalPresenter, RawWhileOpenAndTheSettingsBackAfterRestore) {
 TEST(TerminalPresenter, TheCursorStyleTheTerminalToldIsPutBackAndItsAnswerIsNoKey) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
-  PtyConsole console(pty.slave);
+  // (A wait for the answer would read the clock, which then runs on.)
+  TestClock clock{.step = std::chrono::milliseconds(100)};
+  PtyConsole console(pty.slave, clock.Reader());
   console.presenter.Present();
   ASSERT_TRUE(pty.WaitFor("\x1bP$q q\x1b\\"));
   pty.Take();
   // The answers, as a terminal gives them, between two keys.
-  pty.Type("1\x1bP1$r4 q\x1b\\\x1b[?64;1;22c2");
+  const std::string_view answers = "1\x1bP1$r4 q\x1b\\\x1b[?64;1;22c2";
+  pty.Type(answers);
+  ASSERT_TRUE(pty.Arrived(static_cast<int>(answers.size())));
   EXPECT_EQ(console.presenter.ReadKey(), (Key{'1', 0x02}));
   EXPECT_EQ(console.presenter.ReadKey(), (Key{'2', 0x03}));
-  const auto start = std::chrono::steady_clock::now();
+  const int readings = clock.readings;
   console.presenter.Restore();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200))
-      << "the answer is in: no wait at the end";
+  EXPECT_EQ(clock.readings, readings) << "the answer is in: no wait at the end";
   ASSERT_TRUE(pty.WaitFor("\x1b[?1036r"));
   const std::string output = pty.Take();
   EXPECT_NE(output.find("\x1b[4 q"), std::string::npos) << output;
@@ -176,7 +194,11 @@ TEST(TerminalPresenter, TheCursorStyleTheTerminalToldIsPutBackAndItsAnswerIsNoKe
 TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
-  PtyConsole console(pty.slave);
+  // The clock stands still unless moved; the terminal answers the questions
+  // of the start (no wait for it at the end).
+  TestClock clock;
+  PtyConsole console(pty.slave, clock.Reader());
+  pty.Type("\x1b[?64;1c");
   pty.Type("a\x1b[D\r");
   EXPECT_EQ(console.presenter.ReadKey(), (Key{'a', 0x1E}));
   EXPECT_TRUE(console.presenter.KeyWaiting());
@@ -184,21 +206,34 @@ TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) 
   EXPECT_EQ(console.presenter.ReadKey(), (Key{13, scan::kEnter}));
   EXPECT_FALSE(console.presenter.KeyWaiting());
 
-  // A lone Esc comes out after the short wait.
+  // A lone Esc comes out once the short wait has passed.
   pty.Type("\x1b");
-  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(pty.Arrived(1));
+  EXPECT_FALSE(console.presenter.KeyWaiting());
+  clock.now += kEscapeWait - std::chrono::milliseconds(1);
+  EXPECT_FALSE(console.presenter.KeyWaiting()) << "held for the whole wait";
+  clock.now += std::chrono::milliseconds(1);
+  EXPECT_TRUE(console.presenter.KeyWaiting());
   EXPECT_EQ(console.presenter.ReadKey(), (Key{27, scan::kEsc}));
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(waited, std::chrono::milliseconds(500));
 
-  // "Esc [" then, well after the wait, the final byte: still one key.
+  // A key read once the wait is over is a key of its own, not Alt with the Esc.
+  pty.Type("\x1b");
+  ASSERT_TRUE(pty.Arrived(1));
+  EXPECT_FALSE(console.presenter.KeyWaiting());
+  clock.now += kEscapeWait;
+  pty.Type("2");
+  ASSERT_TRUE(pty.Arrived(1));
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{27, scan::kEsc}));
+  EXPECT_EQ(console.presenter.ReadKey(), (Key{'2', 0x03}));
+
+  // "Esc [" then, long after the wait, the final byte: still one key.
   pty.Type("\x1b[");
-  std::thread late([&pty] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    pty.Type("A");
-  });
+  ASSERT_TRUE(pty.Arrived(2));
+  EXPECT_FALSE(console.presenter.KeyWaiting());
+  clock.now += std::chrono::seconds(1);
+  EXPECT_FALSE(console.presenter.KeyWaiting());
+  pty.Type("A");
   EXPECT_EQ(console.presenter.ReadKey(), (Key{0, scan::kUp}));
-  late.join();
 
   // Keys typed ahead are discarded on request.
   pty.Type("123");
@@ -271,13 +306,15 @@ TEST(TerminalPresenter, AScrollOfTheTextAreaIsSentAsAScroll) {
   ASSERT_GE(pty.slave, 0);
   PtyConsole console(pty.slave);
   for (int row = 1; row <= 24; ++row) console.grid.StoreCell(static_cast<std::uint8_t>(row), 1, 'x', 0x0E);
+  // Each frame ends by showing the cursor; it is read to there (the pty
+  // passes the bytes on a moment after they are written).
   console.presenter.Present();
+  ASSERT_TRUE(pty.WaitFor("\x1b[?25h"));
   pty.Take();
   console.grid.ScrollUp(1, 24, 1, 80, 1, 0x0E);
   console.presenter.Present();
-  const std::string output = pty.Take();
-  EXPECT_NE(output.find("\x1b[1;24r"), std::string::npos) << output;
-  EXPECT_LT(output.size(), 40u) << output;
+  ASSERT_TRUE(pty.WaitFor("\x1b[?25h"));
+  EXPECT_EQ(pty.Take(), "\x1b[?25l\x1b[1;24r\x1b[24H\r\n\x1b[H\x1b[?25h");
   console.presenter.Restore();
 }
 
