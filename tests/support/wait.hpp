@@ -11,13 +11,16 @@
 
 namespace korv::testing {
 
-// Polls the condition until it holds; false after the time limit.
+// Polls the condition until it holds, with a pause between two tries; false
+// after the time limit. (A condition that is dear to try, such as one that
+// runs a command, wants a longer pause.)
 template <typename Condition>
-bool WaitUntil(Condition condition, int seconds = 10) {
+bool WaitUntil(Condition condition, int seconds = 10,
+               std::chrono::milliseconds pause = std::chrono::milliseconds(1)) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(pause);
   }
   return true;
 }

@@ -303,27 +303,32 @@ TEST(ScreenRenderer, ALineOfOneColourSetsTheColourOnce) {
   rig.Write(2, 1, std::string(80, 'x'), 0x0E);
   const std::string bytes = rig.Render();
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'm'), 1) << bytes;
-  EXPECT_LE(bytes.size(), 80u + 30u);
 }
 
-TEST(ScreenRenderer, ALineEndAtTheBottomOfTheTextAreaIsAScrollNotARepaint) {
-  Rig rig;
+// The text area full of move lines, the cursor at the end of its last row,
+// then its first line end (drawn with the next frame).
+void FullTextArea(Rig& rig) {
   for (int row = 1; row <= 24; ++row) rig.Write(row, 1, "Row " + std::to_string(row) + std::string(60, '.'), 0x0E);
   rig.Write(25, 1, "1       2       3", 0x0E);
   rig.display.SetCursorPosition(24, 65);
   rig.Render();
   rig.Scroll(1, 24, 1, 0x0E);
   rig.display.SetCursorPosition(24, 1);
-  const std::string bytes = rig.Render();
+}
+
+TEST(ScreenRenderer, ALineEndAtTheBottomOfTheTextAreaIsAScrollNotARepaint) {
+  Rig rig;
+  FullTextArea(rig);
+  rig.Render();
   rig.ExpectScreenMatches();
   EXPECT_EQ(rig.screen.Scrolls(), 1);
   EXPECT_EQ(rig.screen.RowText(25).substr(0, 17), "1       2       3");
-  EXPECT_LE(bytes.size(), 30u) << bytes;
-  // A second line end needs no new scroll region.
+  // A second line end needs no new scroll region (its bytes, and those of
+  // the first, are frames of the table below).
   rig.Scroll(1, 24, 1, 0x0E);
-  const std::string again = rig.Render();
+  rig.Render();
   rig.ExpectScreenMatches();
-  EXPECT_LE(again.size(), 14u) << again;  // the cursor hidden and shown, one line feed
+  EXPECT_EQ(rig.screen.Scrolls(), 2);
 }
 
 TEST(ScreenRenderer, ALineEndOnTheBottomRowIsOneLineFeedAndNeverACarriageReturnMore) {
@@ -359,15 +364,18 @@ TEST(ScreenRenderer, ScreenWithoutBackgroundEraseDrawsTheNewRowOfAScroll) {
   EXPECT_EQ(rig.screen.At(24, 40).background, kAnsiOfPc[1]);
 }
 
-// What a turn's dialogue does to the cells, key by key, and what it costs.
-TEST(ScreenRenderer, ATypicalTurnCostsAtMostTwiceTheCharactersItChanges) {
+// What a turn's dialogue does to the cells, key by key, and what it costs:
+// these frames exactly (the bytes and the cells changed are recorded too).
+TEST(ScreenRenderer, ATypicalTurnIsDrawnInExactlyTheseFrames) {
   Rig rig;
   rig.Render();
   int changed = 0;
   std::size_t written = 0;
+  std::vector<std::string> frames;
   const auto render = [&] {
     const Display snapshot = rig.display;
-    written += rig.Render().size();
+    frames.push_back(rig.Render());
+    written += frames.back().size();
     return snapshot;
   };
   Display last = rig.display;
@@ -405,6 +413,7 @@ TEST(ScreenRenderer, ATypicalTurnCostsAtMostTwiceTheCharactersItChanges) {
   step();
   changed = 0;
   written = 0;
+  frames.clear();
   rig.display.ScrollUp(1, 24, 1, 80, 0, 0x0F);
   rig.display.SetCursorPosition(1, 1);
   line("Piles: ? ", "3\r");
@@ -423,7 +432,25 @@ TEST(ScreenRenderer, ATypicalTurnCostsAtMostTwiceTheCharactersItChanges) {
   rig.ExpectScreenMatches();
   RecordProperty("bytes", static_cast<int>(written));
   RecordProperty("cells", changed);
-  EXPECT_LE(written, 2u * static_cast<std::size_t>(changed)) << written << " bytes for " << changed << " cells";
+  // The first frame blanks the rows of the turn before; a typed carriage
+  // return is a cell of its own, the note glyph.
+  std::string blanked;
+  for (int r = 2; r <= 19; ++r) blanked += "\x1b[K\n";
+  const std::vector<std::string> expected = {
+      "\x1b[97mPiles: ? 3 \x1b[K\r\n" + blanked + "\x1b[K\x1b[1;11H\x1b[3 q",
+      "\xE2\x99\xAA\x1b[12G",
+      "\r\nHow many matches, pile 1 should have?\r\n? 3",
+      "\xE2\x99\xAA\x1b[5G",
+      "\r\nHow many matches, pile 2 should have?\r\n? 4",
+      "\xE2\x99\xAA\x1b[5G",
+      "\r\nHow many matches, pile 3 should have?\r\n? 5",
+      "\xE2\x99\xAA\x1b[5G",
+      "\x1b[?25l\x1b[HFrom pile  1  remove  2  matches. ----I'm winning.....\r\n\x1b[K\n    \r\n"
+      "Press 1 to stop? 1\x1b[K\r\n    \r\n\x1b[K\n    \x1b[4;19H\x1b[?25h",
+      "\xE2\x99\xAA\x1b[20G",
+      "\x1b[?25l",
+  };
+  EXPECT_EQ(frames, expected) << written << " bytes for " << changed << " cells";
 }
 
 TEST(ScreenRenderer, ColoursAreThePcColoursInTheTerminalsForm) {
@@ -577,6 +604,22 @@ void Prompt(Rig& rig) {
   rig.display.SetCursorShape(CursorShape{7, 7, false});
 }
 
+// Twenty piles asked for and twelve answered: the questions and answers have
+// filled the text area and scroll it, the prompt for pile 13 on its last row.
+void FullOfQuestions(Rig& rig) {
+  Prompt(rig);
+  const auto padded = [](std::string text) { return text + std::string(40 - text.size(), ' '); };
+  for (int row = 1; row <= 24; ++row) {
+    rig.Write(row, 1,
+              padded(row % 2 == 1 ? "? 1" : "How many matches, pile " + std::to_string((row + 2) / 2) + " should have?"),
+              0x0F);
+  }
+  rig.Render();
+  rig.Scroll(1, 24, 1, 0x0F);
+  rig.Write(24, 1, "? ", 0x0F);
+  rig.display.SetCursorPosition(24, 3);
+}
+
 // The bytes of typical frames, exactly: each is the shortest this renderer
 // knows, and a change that makes one dearer shows here.
 TEST(ScreenRenderer, TypicalFramesCostExactlyTheseBytes) {
@@ -662,6 +705,28 @@ TEST(ScreenRenderer, TypicalFramesCostExactlyTheseBytes) {
          rig.display.SetCursorPosition(24, 1);
        },
        false, "\x1b[?25l\x1b[1;24r\x1b[24H\n\x1b[?25h"},
+      {"and the next one, the scroll region set already", &FullTextArea,
+       [](Rig& rig) {
+         rig.Scroll(1, 24, 1, 0x0E);
+         rig.display.SetCursorPosition(24, 1);
+       },
+       false, "\n"},
+      {"an answer at the foot of a full text area: the echo, then two line ends around the question",
+       &FullOfQuestions,
+       [](Rig& rig) {
+         rig.Write(24, 3, "1", 0x0F);
+         rig.display.SetCursorPosition(24, 4);
+         rig.Render();
+         rig.Scroll(1, 24, 1, 0x0F);
+         rig.Write(24, 1, "How many matches, pile 14 should have?", 0x0F);
+         rig.Scroll(1, 24, 1, 0x0F);
+         rig.Write(24, 1, "? ", 0x0F);
+         rig.display.SetCursorPosition(24, 3);
+       },
+       true, "\x1b[?25l\n\n\x1b[23HHow many matches, pile 14 should have?\n? \x1b[?25h"},
+      {"a line of one colour sets the colour once", &Prompt,
+       [](Rig& rig) { rig.Write(2, 1, std::string(80, 'x'), 0x0E); },
+       false, "\r\n\x1b[93m" + std::string(80, 'x') + "\x1b[1;10H"},
   };
   for (const Frame& frame : frames) {
     Rig rig;

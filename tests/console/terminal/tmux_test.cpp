@@ -14,7 +14,20 @@
 
 #include <unistd.h>
 
+#include "support/wait.hpp"
+
 namespace {
+
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
+
+// A condition on the pane costs a tmux command, a process: it is tried every
+// 20 ms, for up to 30 seconds, which only a failing test waits out.
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  return korv::testing::WaitUntil(condition, 30, std::chrono::milliseconds(20));
+}
 
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
@@ -93,15 +106,6 @@ class TmuxRun {
     }
     return line;
   }
-  // Waits until the condition holds; false after a few seconds.
-  template <typename Condition>
-  static bool WaitUntil(Condition condition) {
-    for (int i = 0; i < 200; ++i) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
   // Waits until the screen shows the text.
   bool WaitFor(const std::string& text) const {
     return WaitUntil([&] { return Screen().find(text) != std::string::npos; });
@@ -148,12 +152,16 @@ class TmuxRun {
   std::size_t Recorded() const { return File("bytes").size(); }
 
   // The settings as before, the cursor visible: what every end must leave.
-  void ExpectTerminalGivenBack() const {
-    ASSERT_TRUE(WaitFor("STATUS="));
-    WaitUntil([&] { return !File("after").empty(); });
-    EXPECT_FALSE(File("before").empty());
-    EXPECT_EQ(File("after"), File("before"));
-    EXPECT_EQ(Cursor().substr(Cursor().rfind(',') + 1, 1), "1") << "cursor visible";
+  AssertionResult TerminalGivenBack() const {
+    if (!WaitFor("STATUS=")) return AssertionFailure() << "korv did not end: " << Screen();
+    if (!WaitUntil([&] { return !File("after").empty(); })) return AssertionFailure() << "no settings after the end";
+    if (File("before").empty()) return AssertionFailure() << "no settings before the start";
+    if (File("after") != File("before")) {
+      return AssertionFailure() << "the settings were " << File("before") << ", after the end " << File("after");
+    }
+    const std::string cursor = Cursor();
+    if (cursor.substr(cursor.rfind(',') + 1, 1) != "1") return AssertionFailure() << "the cursor is hidden: " << cursor;
+    return AssertionSuccess();
   }
 
  private:
@@ -167,22 +175,39 @@ class TmuxRun {
 
 // The key wait of a fault or break end discards what is typed during its
 // pause; the key that ends the run comes once korv waits for it.
-void AnswerKeyWait(const TmuxRun& run, const std::string& key = "x") {
-  ASSERT_TRUE(run.WaitFor("Hit any key to return to system"));
-  ASSERT_TRUE(run.WaitUntilKorvWaitsForAKey()) << run.KorvWaitsIn();
+AssertionResult AnswerKeyWait(const TmuxRun& run, const std::string& key = "x") {
+  if (!run.WaitFor("Hit any key to return to system")) return AssertionFailure() << "no key wait: " << run.Screen();
+  if (!run.WaitUntilKorvWaitsForAKey()) return AssertionFailure() << "korv waits in " << run.KorvWaitsIn();
   run.Keys(key);
+  return AssertionSuccess();
 }
 
-void EnterPosition(const TmuxRun& run) {
-  ASSERT_TRUE(run.WaitFor("Piles: ?"));
-  run.Type("3");
-  run.Keys("Enter");
-  ASSERT_TRUE(run.WaitFor("pile 1 should have?"));
-  for (const char* size : {"3", "4", "5"}) {
+// The piles asked for, then the piles first to last answered each once its
+// question shows: with answer, or with the pile's own number.
+AssertionResult AnswerPiles(const TmuxRun& run, int piles, int first, int last, const std::string& answer = "") {
+  if (first == 1) {
+    if (!run.WaitFor("Piles: ?")) return AssertionFailure() << "no piles question: " << run.Screen();
+    run.Type(std::to_string(piles));
+    run.Keys("Enter");
+  }
+  for (int pile = first; pile <= last; ++pile) {
+    const std::string question = "pile " + std::to_string(pile) + " should have?";
+    if (!run.WaitFor(question)) return AssertionFailure() << "no question for pile " << pile << ": " << run.Screen();
+    run.Type(answer.empty() ? std::to_string(pile) : answer);
+    run.Keys("Enter");
+  }
+  return AssertionSuccess();
+}
+
+// Piles 3, 4 and 5, up to the stop question.
+AssertionResult EnterPosition(const TmuxRun& run) {
+  if (AssertionResult entered = AnswerPiles(run, 3, 1, 1, "3"); !entered) return entered;
+  for (const char* size : {"4", "5"}) {
     run.Type(size);
     run.Keys("Enter");
   }
-  ASSERT_TRUE(run.WaitFor("Press 1 to stop?"));
+  if (!run.WaitFor("Press 1 to stop?")) return AssertionFailure() << "no stop question: " << run.Screen();
+  return AssertionSuccess();
 }
 
 TEST(Tmux, ATurnOn80By25InThePcColoursAndTheTerminalGivenBackAtTheEnd) {
@@ -190,7 +215,7 @@ TEST(Tmux, ATurnOn80By25InThePcColoursAndTheTerminalGivenBackAtTheEnd) {
   TmuxRun run(80, 25);
   ASSERT_TRUE(run.WaitFor("Piles: ?"));
   EXPECT_NE(run.ColouredScreen().find("\x1b[97m"), std::string::npos) << "bright white while entering";
-  EnterPosition(run);
+  ASSERT_TRUE(EnterPosition(run));
   EXPECT_EQ(run.Row(1), "From pile  1  remove  2  matches. ----I'm winning.....");
   EXPECT_EQ(run.Row(4), "Press 1 to stop?");
   const std::string coloured = run.ColouredScreen();
@@ -198,7 +223,7 @@ TEST(Tmux, ATurnOn80By25InThePcColoursAndTheTerminalGivenBackAtTheEnd) {
   EXPECT_EQ(coloured.find("\x1b[49m"), std::string::npos) << "black is drawn as black";
   run.Type("1");
   run.Keys("Enter");
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(run.TerminalGivenBack());
   // The last screen stays; the shell goes on at the output position.
   EXPECT_EQ(run.Row(1), "From pile  1  remove  2  matches. ----I'm winning.....");
   EXPECT_EQ(run.Row(4), "Press 1 to stop? 1");
@@ -208,55 +233,48 @@ TEST(Tmux, ATurnOn80By25InThePcColoursAndTheTerminalGivenBackAtTheEnd) {
 TEST(Tmux, TrueColourTerminalsGetTheExactPcYellow) {
   REQUIRE_TMUX();
   TmuxRun run(80, 25, "COLORTERM=truecolor");
-  EnterPosition(run);
+  ASSERT_TRUE(EnterPosition(run));
   EXPECT_NE(run.ColouredScreen().find("38;2;255;255;85"), std::string::npos) << run.ColouredScreen();
   run.Type("1");
   run.Keys("Enter");
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(run.TerminalGivenBack());
 }
 
 TEST(Tmux, WithNoColorOrOnATerminalWithoutColoursTheScreenIsInTheTerminalsOwnColours) {
   REQUIRE_TMUX();
   for (const char* environment : {"NO_COLOR=1", "TERM=vt220", "TERM=xterm-mono COLORTERM=truecolor"}) {
     TmuxRun run(80, 25, environment);
-    EnterPosition(run);
+    ASSERT_TRUE(EnterPosition(run)) << environment;
     EXPECT_EQ(run.Row(1), "From pile  1  remove  2  matches. ----I'm winning.....") << environment;
     // tmux shows a cell's colours as escapes; the terminal's own need none.
     const std::string coloured = run.ColouredScreen();
     EXPECT_EQ(coloured.find("\x1b["), std::string::npos) << environment << ": " << coloured;
     run.Type("1");
     run.Keys("Enter");
-    run.ExpectTerminalGivenBack();
+    ASSERT_TRUE(run.TerminalGivenBack()) << environment;
   }
 }
 
 TEST(Tmux, On80By24TheBottomRowIsTheTwentyFourth) {
   REQUIRE_TMUX();
   TmuxRun run(80, 24);
-  ASSERT_TRUE(run.WaitFor("Piles: ?"));
   // Twelve piles ask 24 rows of questions: the text area of 23 rows scrolls.
-  run.Type("12");
-  run.Keys("Enter");
-  for (int pile = 1; pile <= 12; ++pile) {
-    ASSERT_TRUE(run.WaitFor("pile " + std::to_string(pile) + " should have?"));
-    run.Type(std::to_string(pile));
-    run.Keys("Enter");
-  }
+  ASSERT_TRUE(AnswerPiles(run, 12, 1, 12));
   ASSERT_TRUE(run.WaitFor("Press 1 to stop?"));
   run.Type("1");
   run.Keys("Enter");
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(run.TerminalGivenBack());
 }
 
 TEST(Tmux, On40ColumnsTheMoveLineWrapsAsAnItem) {
   REQUIRE_TMUX();
   TmuxRun run(40, 25);
-  EnterPosition(run);
+  ASSERT_TRUE(EnterPosition(run));
   EXPECT_EQ(run.Row(1), "From pile  1  remove  2");
   EXPECT_EQ(run.Row(2), " matches. ----I'm winning.....");
   run.Type("1");
   run.Keys("Enter");
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(run.TerminalGivenBack());
 }
 
 TEST(Tmux, EditingKeysFromTheRealKeyboard) {
@@ -289,8 +307,8 @@ TEST(Tmux, EditingKeysFromTheRealKeyboard) {
   ASSERT_TRUE(run.WaitFor("How many matches, pile 1 should have?"));
   EXPECT_EQ(run.Screen().find("pile 2"), std::string::npos);
   run.Keys("C-c");
-  AnswerKeyWait(run);
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(AnswerKeyWait(run));
+  ASSERT_TRUE(run.TerminalGivenBack());
 }
 
 TEST(Tmux, BreakShowsAfterTheTypedTextAndTheKeyWaitTakesOneKey) {
@@ -303,8 +321,8 @@ TEST(Tmux, BreakShowsAfterTheTypedTextAndTheKeyWaitTakesOneKey) {
   EXPECT_EQ(run.Row(1), "Piles: ? 12*Break*");
   EXPECT_EQ(run.Row(2), "Hit any key to return to system");
   run.Type("abc");  // typed during the pause: discarded
-  AnswerKeyWait(run, "C-c");  // Ctrl-C is just the key here
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(AnswerKeyWait(run, "C-c"));  // Ctrl-C is just the key here
+  ASSERT_TRUE(run.TerminalGivenBack());
   EXPECT_EQ(run.Row(3), "STATUS=0");
 }
 
@@ -316,7 +334,7 @@ TEST(Tmux, SignalsFromOutsideGiveTheTerminalBackWithTheirStatus) {
     run.Type("7");
     ASSERT_TRUE(run.WaitForRow(1, "Piles: ? 7"));
     std::system(("pkill -" + std::string(signal) + " -P " + run.ShellPid()).c_str());
-    run.ExpectTerminalGivenBack();
+    ASSERT_TRUE(run.TerminalGivenBack());
     EXPECT_NE(run.Screen().find(std::string("STATUS=") + status), std::string::npos) << signal;
   }
 }
@@ -332,50 +350,41 @@ TEST(Tmux, StopAndContinueFromOutsideRedrawTheScreen) {
   ASSERT_TRUE(run.WaitUntilKorvWaitsForAKey());
   run.StartRecording();
   std::system(("pkill -TSTP -P " + run.ShellPid()).c_str());
-  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.File("bytes").find("\x1b[?1036r") != std::string::npos; }))
+  ASSERT_TRUE(WaitUntil([&] { return run.File("bytes").find("\x1b[?1036r") != std::string::npos; }))
       << run.File("bytes");
   std::system(("pkill -CONT -P " + run.ShellPid()).c_str());
-  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.File("bytes").find("Piles: ? 2") != std::string::npos; }))
+  ASSERT_TRUE(WaitUntil([&] { return run.File("bytes").find("Piles: ? 2") != std::string::npos; }))
       << run.File("bytes");
   ASSERT_TRUE(run.WaitForRow(1, "Piles: ? 2"));
   run.Keys("Enter");
   ASSERT_TRUE(run.WaitFor("pile 1 should have?"));
   run.Keys("C-c");
-  AnswerKeyWait(run);
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(AnswerKeyWait(run));
+  ASSERT_TRUE(run.TerminalGivenBack());
 }
 
 TEST(Tmux, ALineEndAtTheBottomOfTheTextAreaCostsAScrollNotARepaint) {
   REQUIRE_TMUX();
   TmuxRun run(80, 25);
-  ASSERT_TRUE(run.WaitFor("Piles: ?"));
-  run.Type("20");
-  run.Keys("Enter");
-  for (int pile = 1; pile <= 12; ++pile) {
-    ASSERT_TRUE(run.WaitFor("pile " + std::to_string(pile) + " should have?"));
-    run.Type("1");
-    run.Keys("Enter");
-  }
+  ASSERT_TRUE(AnswerPiles(run, 20, 1, 12, "1"));
   ASSERT_TRUE(run.WaitFor("pile 13 should have?"));
   // The text area is full: each answer now scrolls it twice. The recording
   // starts once the frame is out (the cursor after the prompt, korv waiting).
-  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.Cursor() == "2,23,1\n"; })) << run.Cursor();
+  ASSERT_TRUE(WaitUntil([&] { return run.Cursor() == "2,23,1\n"; })) << run.Cursor();
   ASSERT_TRUE(run.WaitUntilKorvWaitsForAKey());
   run.StartRecording();
+  // The echo is a frame of its own once korv has drawn it before Enter comes.
   run.Type("1");
+  ASSERT_TRUE(WaitUntil([&] { return run.File("bytes") == "1"; })) << run.File("bytes");
   run.Keys("Enter");
-  ASSERT_TRUE(run.WaitFor("pile 14 should have?"));
-  // The frame ends with the cursor shown after the new prompt.
-  ASSERT_TRUE(TmuxRun::WaitUntil([&] {
-    const std::string bytes = run.File("bytes");
-    return bytes.find("14") != std::string::npos && bytes.ends_with("\x1b[?25h");
-  })) << run.File("bytes");
-  // The echo, two scrolls and the 37 characters of the question.
-  EXPECT_LT(run.Recorded(), 2u * (1 + 37 + 2) + 40) << run.File("bytes");
-  EXPECT_GT(run.Recorded(), 37u);
+  // Two line feeds and the question, exactly, as the tty's output processing
+  // passes them on: a carriage return before every line feed.
+  const std::string frame = "\x1b[?25l\r\n\r\n\x1b[23HHow many matches, pile 14 should have?\r\n? \x1b[?25h";
+  ASSERT_TRUE(WaitUntil([&] { return run.Recorded() >= 1 + frame.size(); })) << run.File("bytes");
+  EXPECT_EQ(run.File("bytes"), "1" + frame);
   run.Keys("C-c");
-  AnswerKeyWait(run);
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(AnswerKeyWait(run));
+  ASSERT_TRUE(run.TerminalGivenBack());
 }
 
 TEST(Tmux, OutputToAFileLeavesTheEchoOnTheTerminalAndTheTextsInTheFile) {
@@ -391,7 +400,7 @@ TEST(Tmux, OutputToAFileLeavesTheEchoOnTheTerminalAndTheTextsInTheFile) {
       run.Type(answer);
       run.Keys("Enter");
     }
-    run.ExpectTerminalGivenBack();
+    ASSERT_TRUE(run.TerminalGivenBack());
     // The move report cleared the screen; the answer to the stop question is
     // the echo left on it.
     EXPECT_EQ(run.Row(1), "1") << run.Screen();
@@ -406,7 +415,7 @@ TEST(Tmux, InputFromAPipeShowsTheDialogueAndTouchesNoTerminalSetting) {
   REQUIRE_TMUX();
   TmuxRun run(80, 25, "printf '2\\r3\\r4\\r1\\r' |");
   ASSERT_TRUE(run.WaitFor("Press 1 to stop? 1"));
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(run.TerminalGivenBack());
   EXPECT_NE(run.Screen().find("From pile  2  remove  1  matches. ----I'm winning....."), std::string::npos)
       << run.Screen();
 }
@@ -425,19 +434,12 @@ int CursorRow(const TmuxRun& run) {
 TEST(Tmux, AWindowThatShrinksFollowsTheLineBeingTypedAndShowsTheWholeScreenWhenItGrowsBack) {
   REQUIRE_TMUX();
   TmuxRun run(80, 25);
-  ASSERT_TRUE(run.WaitFor("Piles: ?"));
-  run.Type("12");
-  run.Keys("Enter");
-  for (int pile = 1; pile <= 8; ++pile) {
-    ASSERT_TRUE(run.WaitFor("pile " + std::to_string(pile) + " should have?"));
-    run.Type(std::to_string(pile));
-    run.Keys("Enter");
-  }
+  ASSERT_TRUE(AnswerPiles(run, 12, 1, 8));
   ASSERT_TRUE(run.WaitFor("pile 9 should have?"));
   // The question is on row 18 and its answer on row 19: past an 8-row window.
   run.Resize(80, 8);
   const auto questionAboveCursor = [&run](int pile) {
-    return TmuxRun::WaitUntil([&] {
+    return WaitUntil([&] {
       const int row = CursorRow(run);
       return row >= 2 && run.Row(row).starts_with("?") &&
              run.Row(row - 1) == "How many matches, pile " + std::to_string(pile) + " should have?";
@@ -446,7 +448,7 @@ TEST(Tmux, AWindowThatShrinksFollowsTheLineBeingTypedAndShowsTheWholeScreenWhenI
   ASSERT_TRUE(questionAboveCursor(9)) << run.Screen();
   // Typed while small, the answer shows where it is typed.
   run.Type("9");
-  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.Row(CursorRow(run)) == "? 9"; })) << run.Screen();
+  ASSERT_TRUE(WaitUntil([&] { return run.Row(CursorRow(run)) == "? 9"; })) << run.Screen();
   run.Keys("Enter");
   ASSERT_TRUE(questionAboveCursor(10)) << run.Screen();
   // Grown back: the whole screen again, from its first row.
@@ -458,7 +460,7 @@ TEST(Tmux, AWindowThatShrinksFollowsTheLineBeingTypedAndShowsTheWholeScreenWhenI
   EXPECT_EQ(CursorRow(run), 21);
   // Larger than the screen: the screen at the top left, nothing else.
   run.Resize(100, 30);
-  ASSERT_TRUE(TmuxRun::WaitUntil([&] { return run.Row(1) == "Piles: ? 12" && CursorRow(run) == 21; }))
+  ASSERT_TRUE(WaitUntil([&] { return run.Row(1) == "Piles: ? 12" && CursorRow(run) == 21; }))
       << run.Screen();
   std::istringstream rows(run.ColouredScreen());
   std::string line;
@@ -475,12 +477,12 @@ TEST(Tmux, AWindowThatShrinksFollowsTheLineBeingTypedAndShowsTheWholeScreenWhenI
   run.Keys("C-c");
   ASSERT_TRUE(run.WaitFor("Hit any key to return to system"));
   run.Resize(80, 5);
-  ASSERT_TRUE(TmuxRun::WaitUntil([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return run.Row(CursorRow(run)) == "Hit any key to return to system" && CursorRow(run) == 5 &&
            run.Row(4) == "? *Break*";
   })) << run.Screen();
-  AnswerKeyWait(run);
-  run.ExpectTerminalGivenBack();
+  ASSERT_TRUE(AnswerKeyWait(run));
+  ASSERT_TRUE(run.TerminalGivenBack());
 }
 
 }  // namespace
