@@ -5,10 +5,11 @@
 namespace korv {
 
 // The block is a hash of the source file's name (without its folders, so that
-// the numbers do not depend on where the tree is built), the offset its line.
+// the numbers do not depend on where the tree is built, nor on the separator
+// of a Windows path), the offset its line.
 FaultLocation LocationOf(const Here& where) {
   std::string_view file = where.file;
-  if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+  if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
   std::uint32_t hash = 2166136261u;  // FNV-1a
