@@ -1,0 +1,65 @@
+// The process-wide state that the console's Ctrl handler and the last
+// chance of a crash reach, and the two themselves. The handler runs on a
+// thread of its own, so this file is the one owner of what it shares with
+// the run: the output collected for standard output, the offset of an input
+// file, and the console taken with the settings found.
+//
+// Ctrl-C and Ctrl-Break become keys of the console keyboard while standard
+// input is that keyboard: the handler puts them into the console's input,
+// behind the keys typed before them. Otherwise, and for the console's close, logoff and
+// shutdown, the handler writes what was collected, puts the input file's
+// offset back and gives the console back, then ends the process as the
+// console's default handler would. A crash does the same before the system
+// reports it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/win32/console_settings.hpp"
+
+namespace korv::win32::ctrl {
+
+// Installs the handler and the last chance, once per process. breakAsKey:
+// Ctrl-C and Ctrl-Break are keys of the console keyboard.
+void Install(bool breakAsKey);
+// The handler, as the console calls it on a thread of its own.
+BOOL WINAPI HandleCtrlEvent(DWORD event);
+
+// Collected output: bytes for the handle, handed to it by FlushOutput (and
+// by every end). A failed write loses the bytes; a reader that has gone
+// away ends the process, after the end's give-back, with status
+// kReaderGoneStatus.
+inline constexpr UINT kReaderGoneStatus = 0xC000014B;  // the pipe has been ended
+void SetOutput(HANDLE handle);
+void Collect(std::string_view bytes);
+void FlushOutput();
+
+// A file on a disk read ahead in blocks: offset is just after the last byte
+// used. PutInputBack sets the file's offset there, so that the next reader
+// of the file starts with the first byte not used.
+void SetInputFile(HANDLE handle, std::int64_t offset);
+void NoteInputUsed(std::int64_t offset);
+void PutInputBack();
+
+// Takes the console for the run: keeps the settings found, for every end,
+// and sets the run's. GiveBack puts the found ones back; safe to call more
+// than once.
+void Take(const ConsoleHandles& handles);
+void GiveBack();
+// Held while the screen is drawn: an end of the handler waits until the
+// drawing is done, and once it has given the console back nothing more is
+// drawn.
+class Drawing {
+ public:
+  Drawing();
+  ~Drawing();
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+  // Whether the run holds the console: taken and not given back.
+  bool Holding() const;
+};
+
+}  // namespace korv::win32::ctrl

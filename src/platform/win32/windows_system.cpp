@@ -1,0 +1,95 @@
+#include "platform/win32/windows_system.hpp"
+
+#include <string>
+
+#include "platform/win32/ctrl_events.hpp"
+#include "platform/win32/glyphs.hpp"
+#include "platform/win32/io.hpp"
+
+namespace korv::win32 {
+
+namespace {
+constexpr char kBell = 7;
+}  // namespace
+
+StandardStreams FindStandardStreams() {
+  StandardStreams streams;
+  streams.input = GetStdHandle(STD_INPUT_HANDLE);
+  streams.output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (streams.input == INVALID_HANDLE_VALUE) streams.input = nullptr;
+  if (streams.output == INVALID_HANDLE_VALUE) streams.output = nullptr;
+  streams.inputIsConsole = win32::IsConsole(streams.input);
+  streams.outputIsConsole = win32::IsConsole(streams.output);
+  return streams;
+}
+
+WindowsSystem::WindowsSystem(const StandardStreams& streams, ConsoleScreen& screen)
+    : streams_(streams), screen_(screen) {
+  if (!streams_.outputIsConsole) ctrl::SetOutput(streams_.output);
+  if (!streams_.inputIsConsole) {
+    blockStart_ = DiskFileOffset(streams_.input);
+    if (blockStart_ >= 0) ctrl::SetInputFile(streams_.input, blockStart_);
+  }
+}
+
+bool WindowsSystem::IsConsole(int stream) {
+  return stream == kStandardInput ? streams_.inputIsConsole : streams_.outputIsConsole;
+}
+
+void WindowsSystem::Write(std::string_view bytes) {
+  if (streams_.outputIsConsole) {
+    WriteToConsole(bytes);
+  } else {
+    ctrl::Collect(bytes);
+  }
+}
+
+void WindowsSystem::WriteToConsole(std::string_view bytes) {
+  std::wstring shown;
+  const auto show = [&] {
+    if (shown.empty()) return;
+    WriteConsoleW(streams_.output, shown.data(), static_cast<DWORD>(shown.size()), nullptr, nullptr);
+    shown.clear();
+  };
+  for (const char c : bytes) {
+    if (c == kBell) {
+      show();
+      SoundBell();
+    } else {
+      shown.push_back(c == '\r' || c == '\n' ? static_cast<wchar_t>(c)
+                                              : GlyphOf(static_cast<std::uint8_t>(c)));
+    }
+  }
+  show();
+}
+
+int WindowsSystem::ReadByte() {
+  ctrl::FlushOutput();
+  if (blockStart_ < 0) {
+    unsigned char byte = 0;
+    return ReadSome(streams_.input, &byte, 1) == 1 ? byte : kEndOfInput;
+  }
+  if (next_ == filled_) {
+    blockStart_ += filled_;
+    next_ = filled_ = 0;
+    const int got = ReadSome(streams_.input, block_.data(), static_cast<DWORD>(block_.size()));
+    if (got <= 0) return kEndOfInput;
+    filled_ = got;
+  }
+  const int byte = block_[static_cast<std::size_t>(next_++)];
+  ctrl::NoteInputUsed(blockStart_ + next_);
+  return byte;
+}
+
+void WindowsSystem::Pause() {
+  ctrl::FlushOutput();
+  screen_.Present();
+  PauseBriefly();
+}
+
+void WindowsSystem::Finish() {
+  ctrl::FlushOutput();
+  ctrl::PutInputBack();
+}
+
+}  // namespace korv::win32

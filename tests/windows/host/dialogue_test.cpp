@@ -1,0 +1,107 @@
+// korv.exe under wine with both standard streams redirected: every dialogue
+// is byte for byte the POSIX edition's, whether the input is a file or a
+// pipe and the output a file or a pipe. Bytes pass through untouched: no
+// C runtime text mode turns CR LF into LF, stops at 0x1A or writes LF as
+// CR LF.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "windows/host/wine.hpp"
+
+namespace korv::windows {
+namespace {
+
+struct Dialogue {
+  const char* name;
+  std::string input;
+};
+
+void PrintTo(const Dialogue& dialogue, std::ostream* out) { *out << dialogue.name; }
+
+// How the standard streams are connected: the program's command line with
+// the input file in.bin, its output in out.bin and its exit status in
+// status.
+enum class Streams { kFiles, kPipes };
+
+struct Outcome {
+  std::string output;
+  std::string status;
+};
+
+Outcome RunWith(const std::string& program, const std::string& input, Streams streams) {
+  const ScratchDirectory scratch;
+  WriteFile(scratch.Path("in.bin"), input);
+  const std::string in = Quote(scratch.Path("in.bin"));
+  const std::string out = Quote(scratch.Path("out.bin"));
+  const std::string status = Quote(scratch.Path("status"));
+  const std::string line =
+      streams == Streams::kFiles
+          ? program + " < " + in + " > " + out + "; echo $? > " + status
+          : "{ cat " + in + " | " + program + "; echo $? > " + status + "; } | cat > " + out;
+  Shell("timeout 60 sh -c " + Quote(line));
+  return Outcome{ReadFile(scratch.Path("out.bin")), ReadFile(scratch.Path("status"))};
+}
+
+class WindowsDialogue : public ::testing::TestWithParam<Dialogue> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+  }
+};
+
+TEST_P(WindowsDialogue, IsThePosixEditionsByteForByte) {
+  const Dialogue& dialogue = GetParam();
+  const Outcome reference = RunWith(Quote(PosixKorv()), dialogue.input, Streams::kFiles);
+  ASSERT_EQ(reference.status, "0\n");
+  for (const Streams streams : {Streams::kFiles, Streams::kPipes}) {
+    const char* how = streams == Streams::kFiles ? "files" : "pipes";
+    const Outcome windows = RunWith(UnderWine(KorvExe()), dialogue.input, streams);
+    EXPECT_EQ(windows.status, "0\n") << how;
+    EXPECT_EQ(windows.output, reference.output) << how;
+  }
+}
+
+// A line of 255 characters and one more: the last one is refused with a beep.
+std::string LongLine() { return std::string(256, '7') + "\r-1\r1\r"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WindowsDialogue,
+    ::testing::Values(
+        Dialogue{"winning_turn", "3\r3\r4\r5\r1\r"},
+        Dialogue{"losing_turn", "3\r1\r2\r3\r1\r"},
+        Dialogue{"two_turns", "3\r3\r4\r5\r0\r1\r7\r1\r"},
+        Dialogue{"line_feeds_are_ignored", "3\r\n3\r\n4\r\n5\r\n1\r\n"},
+        Dialogue{"line_feeds_alone_end_no_answer", "3\n3\n1\r"},
+        Dialogue{"refusals", "abc\r1E40\r3.5%\r51\r-1\r1\r"},
+        Dialogue{"ctrl_z_is_a_character", "1\x1a\r-1\r1\r"},
+        Dialogue{"nul_and_high_bytes", std::string("\0\xff\xe9\x80\r-1\r1\r", 8)},
+        Dialogue{"editing_bytes", "12\b\b-\t1\x1b-1\x0b\x0e\r1\r"},
+        Dialogue{"beeps", "\x07\x0c-1\r1\r"},
+        Dialogue{"function_key_line", "\x14-1\r\x14" "1\r"},
+        Dialogue{"too_long_a_line", LongLine()},
+        Dialogue{"pile_sizes_refused", "1\r51\r2.5\r7\r1\r"},
+        Dialogue{"break_while_typing", "12\x03"},
+        Dialogue{"end_of_input_mid_dialogue", "3\r3\r"},
+        Dialogue{"end_of_input_at_once", ""}),
+    [](const ::testing::TestParamInfo<Dialogue>& info) { return std::string(info.param.name); });
+
+class WindowsInput : public WindowsDialogue {};
+
+// What korv does not use of its input stays for the next reader: an input
+// file's offset is put back to just after the last byte used, and a pipe is
+// read byte by byte.
+TEST_F(WindowsInput, LeavesTheRestForTheNextReader) {
+  const std::string input = "-1\r1\rthe rest\r\n";
+  for (const Streams streams : {Streams::kFiles, Streams::kPipes}) {
+    const char* how = streams == Streams::kFiles ? "files" : "pipes";
+    const Outcome reference =
+        RunWith("{ " + Quote(PosixKorv()) + "; cat; }", input, streams);
+    const Outcome windows = RunWith("{ " + UnderWine(KorvExe()) + "; cat; }", input, streams);
+    EXPECT_NE(reference.output.find("the rest\r\n"), std::string::npos) << how;
+    EXPECT_EQ(windows.output, reference.output) << how;
+  }
+}
+
+}  // namespace
+}  // namespace korv::windows

@@ -1,0 +1,103 @@
+#include "windows/host/wine_terminal.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace korv::windows {
+
+WineTerminal::WineTerminal(const std::string& commandLine, int columns, int rows) {
+  static int count = 0;
+  socket_ = "korv-wine-" + std::to_string(getpid()) + "-" + std::to_string(count++);
+  // wine's console leaves the terminal's signals on, so Ctrl-C interrupts the
+  // terminal's whole process group, this shell too: it only notes that.
+  WriteFile(Path("run.sh"), "cd " + Quote(Path("")) + "\ntrap : INT\n" + commandLine +
+                                "\necho $? > " + Quote(Path("status.part")) +
+                                "\nmv " + Quote(Path("status.part")) + " " +
+                                Quote(Path("status")) + "\nexec sleep 600\n");
+  // No status line from the start, so that the window keeps its size.
+  WriteFile(Path("tmux.conf"), "set -g status off\nset -g escape-time 0\n");
+  Tmux("-f " + Quote(Path("tmux.conf")) + " new-session -d -x " + std::to_string(columns) +
+       " -y " + std::to_string(rows) + " " + Quote("sh " + Quote(Path("run.sh"))));
+  tty_ = Tmux("display -p '#{pane_tty}'");
+  while (!tty_.empty() && tty_.back() == '\n') tty_.pop_back();
+}
+
+bool WineTerminal::Raw() const {
+  const std::string settings = Shell("stty -a -F " + Quote(tty_) + " 2>/dev/null");
+  return settings.find("-icanon") != std::string::npos &&
+         settings.find(" -echo ") != std::string::npos;
+}
+
+WineTerminal::~WineTerminal() { Tmux("kill-server"); }
+
+bool WineTerminal::WaitsForTheConsole(const std::string& program) const {
+  std::istringstream pids(Shell("pgrep -x " + Quote(program)));
+  for (int pid = 0; pids >> pid;) {
+    // wine starts the programs that others start on their own: the one of
+    // this terminal has it as its standard input.
+    std::error_code unreadable;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    if (std::filesystem::read_symlink(proc + "/fd/0", unreadable) != tty_) continue;
+    const std::string wchan = proc + "/wchan";
+    if (ReadFile(wchan) != "anon_pipe_read") continue;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (ReadFile(wchan) == "anon_pipe_read") return true;
+  }
+  return false;
+}
+
+std::string WineTerminal::Tmux(const std::string& arguments) const {
+  return Shell("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+void WineTerminal::Type(const std::string& bytes) const {
+  std::string hex;
+  char byte[4];
+  for (const char c : bytes) {
+    std::snprintf(byte, sizeof byte, " %02x", static_cast<unsigned char>(c));
+    hex += byte;
+  }
+  Tmux("send-keys -H" + hex);
+}
+
+std::string WineTerminal::Screen() const { return Tmux("capture-pane -p"); }
+
+std::string WineTerminal::ColouredScreen() const { return Tmux("capture-pane -p -e"); }
+
+std::string WineTerminal::Row(int row) const {
+  std::istringstream lines(Screen());
+  std::string line;
+  for (int i = 1; i <= row; ++i) {
+    if (!std::getline(lines, line)) return "";
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+bool WineTerminal::WaitForScreen(const std::vector<std::string>& rows, int column,
+                                 int row) const {
+  return WaitUntil([&] {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (Row(static_cast<int>(i) + 1) != rows[i]) return false;
+    }
+    return Cursor() == std::make_pair(column, row);
+  });
+}
+
+std::pair<int, int> WineTerminal::Cursor() const {
+  int column = 0;
+  int row = 0;
+  std::istringstream(Tmux("display -p '#{cursor_x} #{cursor_y}'")) >> column >> row;
+  return {column + 1, row + 1};
+}
+
+std::optional<int> WineTerminal::Status() const {
+  const std::string status = ReadFile(Path("status"));
+  if (status.empty()) return std::nullopt;
+  return std::stoi(status);
+}
+
+}  // namespace korv::windows
