@@ -46,6 +46,13 @@ set_tests_properties(${korv_windows_programs} windows.test_win32 PROPERTIES
                      LABELS windows FIXTURES_REQUIRED windows SKIP_RETURN_CODE 77 TIMEOUT 300
                      ENVIRONMENT WINEPREFIX=${korv_wine_prefix})
 
+# The zip for Windows users, unpacked and played.
+add_test(NAME windows.package
+         COMMAND ${korv_windows_scripts}/package_test.sh ${korv_windows_build} $<TARGET_FILE:korv>)
+set_tests_properties(windows.package PROPERTIES
+                     LABELS windows FIXTURES_REQUIRED windows SKIP_RETURN_CODE 77 TIMEOUT 300
+                     ENVIRONMENT WINEPREFIX=${korv_wine_prefix})
+
 # The host's own test program: the dialogues against this build's korv, and
 # korv.exe played in tmux.
 if(NOT GTest_FOUND)

@@ -28,15 +28,16 @@ bool Settings(std::string& line) {
   DWORD screenMode = 0;
   CONSOLE_CURSOR_INFO cursor{};
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  const bool read = GetConsoleMode(keyboard, &keyboardMode) && GetConsoleMode(screen, &screenMode) &&
-                    GetConsoleCursorInfo(screen, &cursor) &&
+  const bool read = GetConsoleMode(keyboard, &keyboardMode) &&
+                    GetConsoleMode(screen, &screenMode) && GetConsoleCursorInfo(screen, &cursor) &&
                     GetConsoleScreenBufferInfo(screen, &info);
   CloseHandle(keyboard);
   CloseHandle(screen);
   if (!read) return false;
   char text[160];
-  std::snprintf(text, sizeof text, "keyboard %lx screen %lx cp %u %u cursor %lu %d attributes %x\r\n",
-                keyboardMode, screenMode, GetConsoleCP(), GetConsoleOutputCP(), cursor.dwSize,
+  std::snprintf(text, sizeof text,
+                "keyboard %lx screen %lx cp %u %u cursor %lu %d attributes %x\r\n", keyboardMode,
+                screenMode, GetConsoleCP(), GetConsoleOutputCP(), cursor.dwSize,
                 cursor.bVisible ? 1 : 0, info.wAttributes);
   line += text;
   return true;

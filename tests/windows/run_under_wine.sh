@@ -21,7 +21,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine64" ] || skip "wine is not installed (Debian: wine, wine64)"
-[ -n "${WINEPREFIX:-}" ] && [ -e "$WINEPREFIX/korv-ready" ] ||
+{ [ -n "${WINEPREFIX:-}" ] && [ -e "$WINEPREFIX/korv-ready" ]; } ||
   skip "the test run's wine prefix is not there (the windows_prefix fixture makes it)"
 [ -e "$program" ] ||
   skip "$program was not cross-built (mingw-w64, or for the tests GoogleTest's sources, missing)"
@@ -39,8 +39,12 @@ quoted=""
 for argument in "$program" "$@"; do
   quoted="$quoted '$(printf '%s' "$argument" | sed "s/'/'\\\\''/g")'"
 done
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-  "trap : INT; env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all KORV_TEST_REPORT='$scratch/out' '$wine64' $quoted 2> '$scratch/errors'; echo \$? > '$scratch/status.part'; mv '$scratch/status.part' '$scratch/status'; exec sleep 600"
+# trap: wine's console leaves the terminal's signals on, so that a Ctrl-C
+# interrupts this shell too.
+run="trap : INT; env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all KORV_TEST_REPORT='$scratch/out'"
+run="$run '$wine64' $quoted 2> '$scratch/errors'; echo \$? > '$scratch/status.part'"
+run="$run; mv '$scratch/status.part' '$scratch/status'; exec sleep 600"
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "$run"
 # The program ends by itself; one that has not ended in five minutes fails.
 deadline=$(($(date +%s) + 300))
 while [ ! -e "$scratch/status" ]; do

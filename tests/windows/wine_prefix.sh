@@ -13,7 +13,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-[ -x "$wine64" ] && [ -x "$wineserver" ] || skip "wine is not installed (Debian: wine, wine64)"
+{ [ -x "$wine64" ] && [ -x "$wineserver" ]; } || skip "wine is not installed (Debian: wine, wine64)"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64 WINELOADER="$wine64"
 
 case $action in

@@ -174,8 +174,9 @@ void ConsoleScreen::HideCursorForDrawing() {
 
 void ConsoleScreen::PlaceCursor() {
   const CursorState cursor = grid_.Cursor();
-  const COORD at{static_cast<SHORT>(std::clamp(place_.left + cursor.column - 1, 0, buffer_.columns - 1)),
-                 static_cast<SHORT>(std::clamp(place_.top + cursor.row - 1, 0, buffer_.rows - 1))};
+  const int x = std::clamp(place_.left + cursor.column - 1, 0, buffer_.columns - 1);
+  const int y = std::clamp(place_.top + cursor.row - 1, 0, buffer_.rows - 1);
+  const COORD at{static_cast<SHORT>(x), static_cast<SHORT>(y)};
   if (!shownPosition_ || shownPosition_->X != at.X || shownPosition_->Y != at.Y) {
     SetConsoleCursorPosition(screen_, at);
     shownPosition_ = at;

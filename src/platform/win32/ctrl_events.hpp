@@ -6,9 +6,9 @@
 //
 // Ctrl-C and Ctrl-Break become keys of the console keyboard while standard
 // input is that keyboard: the handler puts them into the console's input,
-// behind the keys typed before them. Otherwise, and for the console's close, logoff and
-// shutdown, the handler writes what was collected, puts the input file's
-// offset back and gives the console back, then ends the process as the
+// behind the keys typed before them. Otherwise, and for the console's close,
+// logoff and shutdown, the handler writes what was collected, puts the input
+// file's offset back and gives the console back, then ends the process as the
 // console's default handler would. A crash does the same before the system
 // reports it.
 #pragma once
@@ -49,6 +49,7 @@ void PutInputBack();
 // than once.
 void Take(const ConsoleHandles& handles);
 void GiveBack();
+
 // Held while the screen is drawn: an end of the handler waits until the
 // drawing is done, and once it has given the console back nothing more is
 // drawn.

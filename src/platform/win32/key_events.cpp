@@ -74,7 +74,9 @@ std::optional<Key> AltKeyOf(WORD virtualKey) {
   if (virtualKey >= 'A' && virtualKey <= 'Z') {
     for (const LetterRow& row : kLetterRows) {
       const std::size_t at = row.letters.find(static_cast<char>(virtualKey));
-      if (at != std::string_view::npos) return Key{0, static_cast<std::uint8_t>(row.firstScan + at)};
+      if (at != std::string_view::npos) {
+        return Key{0, static_cast<std::uint8_t>(row.firstScan + at)};
+      }
     }
   }
   if (virtualKey >= '1' && virtualKey <= '9') {

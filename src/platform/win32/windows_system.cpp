@@ -48,7 +48,8 @@ void WindowsSystem::WriteToConsole(std::string_view bytes) {
   std::wstring shown;
   const auto show = [&] {
     if (shown.empty()) return;
-    WriteConsoleW(streams_.output, shown.data(), static_cast<DWORD>(shown.size()), nullptr, nullptr);
+    const auto length = static_cast<DWORD>(shown.size());
+    WriteConsoleW(streams_.output, shown.data(), length, nullptr, nullptr);
     shown.clear();
   };
   for (const char c : bytes) {

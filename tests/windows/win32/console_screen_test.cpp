@@ -71,7 +71,9 @@ TEST_F(ConsoleScreenTest, WritesTheGlyphsAndThePcAttributes) {
                            {27, 0x0F, 0x0F},  {127, 0x70, 0x70}, {'A', 0x4E, 0x4E},
                            {201, 0x9E, 0x1E}, {'z', 0xF0, 0x70}, {0, 0x2A, 0x2A}};
   int column = 1;
-  for (const Written& cell : cells) grid.StoreCell(1, static_cast<std::uint8_t>(column++), cell.character, cell.attribute);
+  for (const Written& cell : cells) {
+    grid.StoreCell(1, static_cast<std::uint8_t>(column++), cell.character, cell.attribute);
+  }
   screen.Present();
   const std::vector<CHAR_INFO> row = BufferRow(0);
   for (std::size_t i = 0; i < std::size(cells); ++i) {

@@ -40,7 +40,8 @@ class RealConsole : public ::testing::Test {
   // The cells of a row of the buffer, as the console holds them.
   std::vector<CHAR_INFO> BufferRow(int y, int columns = 80) const {
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(columns));
-    SMALL_RECT area{0, static_cast<SHORT>(y), static_cast<SHORT>(columns - 1), static_cast<SHORT>(y)};
+    const auto row = static_cast<SHORT>(y);
+    SMALL_RECT area{0, row, static_cast<SHORT>(columns - 1), row};
     ReadConsoleOutputW(handles.screen, cells.data(), COORD{static_cast<SHORT>(columns), 1},
                        COORD{0, 0}, &area);
     return cells;
