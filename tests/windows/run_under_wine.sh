@@ -34,7 +34,15 @@ fi
 command -v tmux >/dev/null || skip "tmux is not installed; the console tests need it"
 scratch=$(mktemp -d /tmp/korv-wine-XXXXXX)
 socket="korv-wine-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+# shellcheck disable=SC2317  # called by the trap below
+cleanup() {
+  # The server leaves its socket behind.
+  path=$(tmux -L "$socket" display -p '#{socket_path}' 2>/dev/null)
+  tmux -L "$socket" kill-server 2>/dev/null
+  [ -n "$path" ] && rm -f "$path"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
 quoted=""
 for argument in "$program" "$@"; do
   quoted="$quoted '$(printf '%s' "$argument" | sed "s/'/'\\\\''/g")'"

@@ -31,7 +31,14 @@ bool WineTerminal::Raw() const {
          settings.find(" -echo ") != std::string::npos;
 }
 
-WineTerminal::~WineTerminal() { Tmux("kill-server"); }
+WineTerminal::~WineTerminal() {
+  // The server leaves its socket behind.
+  std::string socket = Tmux("display -p '#{socket_path}'");
+  while (!socket.empty() && socket.back() == '\n') socket.pop_back();
+  Tmux("kill-server");
+  std::error_code ignored;
+  if (!socket.empty()) std::filesystem::remove(socket, ignored);
+}
 
 bool WineTerminal::WaitsForTheConsole(const std::string& program) const {
   std::istringstream pids(Shell("pgrep -x " + Quote(program)));
