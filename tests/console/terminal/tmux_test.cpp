@@ -14,10 +14,13 @@
 
 #include <unistd.h>
 
+#include "support/shell.hpp"
 #include "support/wait.hpp"
 
 namespace {
 
+using korv::testing::Quote;
+using korv::testing::ReadFile;
 using ::testing::AssertionFailure;
 using ::testing::AssertionResult;
 using ::testing::AssertionSuccess;
@@ -29,34 +32,8 @@ bool WaitUntil(Condition condition) {
   return korv::testing::WaitUntil(condition, 30, std::chrono::milliseconds(20));
 }
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted.push_back(c);
-    }
-  }
-  return quoted + "'";
-}
-
 std::string RunCommand(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-  }
-  return output;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return korv::testing::Shell(command + " 2>/dev/null");
 }
 
 bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "support/shell.hpp"
+
 namespace korv::windows {
 
 // Why the programs cannot run under wine here ("" when they can): wine, the
@@ -20,12 +22,10 @@ std::string KorvExe();
 std::string ProbeExe();
 std::string PosixKorv();
 
-// Runs the command with sh; its standard output.
-std::string Shell(const std::string& command);
-// The text in single quotes for sh.
-std::string Quote(const std::string& text);
+using testing::Quote;
+using testing::ReadFile;
+using testing::Shell;
 
-std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
 // A directory of its own for a test, removed with the object.
