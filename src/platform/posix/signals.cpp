@@ -45,6 +45,9 @@ struct Shared {
   // Writes to it go in pieces, each once there is room for it (a pipe, a
   // terminal); a regular file takes all at once.
   bool outputInPieces = false;
+  // A terminal: a handler never waits for it, since one that has stopped
+  // reading would hold the end back.
+  bool outputIsTerminal = false;
   char output[kOutputCapacity] = {};
   std::atomic<std::size_t> outputStart{0};
   std::atomic<std::size_t> outputEnd{0};
@@ -160,14 +163,40 @@ void SetInputMark(std::size_t outputEnd) {
 
 const InputMark& InputMarkNow() { return gShared.marks[gShared.markInUse.load()]; }
 
+// Async-signal-safe: the bytes to a pipe or a device whose reader is still
+// taking them. A full pipe is waited for while its reader makes room, and
+// for a second at most while it takes nothing, so that the output of the
+// input counted as used is not lost to a reader that is only slower than
+// korv, and a reader that has stopped cannot hold the end back.
+void WriteGivingTheReaderTime(int fd, const char* bytes, std::size_t length) {
+  constexpr int kPollMs = 100;
+  constexpr int kIdlePolls = 10;
+  std::size_t done = WriteWithoutWaiting(fd, bytes, length);
+  for (int idle = 0; done < length && idle < kIdlePolls;) {
+    pollfd ready{fd, POLLOUT, 0};
+    const int count = poll(&ready, 1, kPollMs);
+    if (count < 0 && errno != EINTR) return;
+    if (count > 0 && (ready.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    const std::size_t more = count > 0 ? WriteWithoutWaiting(fd, bytes + done, length - done) : 0;
+    idle = more > 0 ? 0 : idle + 1;
+    done += more;
+  }
+}
+
 // Async-signal-safe: the output collected and not yet written, where input
-// comes from a regular file only what the bytes used caused, without waiting.
+// comes from a regular file only what the bytes used caused. A terminal gets
+// what it takes at once; a pipe's reader is given time (above).
 void WriteCollectedNow() {
   const std::size_t from =
       gShared.outputWriting ? gShared.writingEnd.load() : gShared.outputStart.load();
   const std::size_t upTo =
       gShared.inputFd >= 0 ? InputMarkNow().outputEnd : gShared.outputEnd.load();
-  if (upTo > from) WriteWithoutWaiting(gShared.outputFd, gShared.output + from, upTo - from);
+  if (upTo <= from) return;
+  if (gShared.outputIsTerminal) {
+    WriteWithoutWaiting(gShared.outputFd, gShared.output + from, upTo - from);
+  } else {
+    WriteGivingTheReaderTime(gShared.outputFd, gShared.output + from, upTo - from);
+  }
 }
 
 // Async-signal-safe: the saved settings, where they are the program's to
@@ -389,6 +418,7 @@ void Uninstall() {
 void SetOutput(int fd) {
   struct stat status{};
   gShared.outputInPieces = fstat(fd, &status) != 0 || !S_ISREG(status.st_mode);
+  gShared.outputIsTerminal = isatty(fd) == 1;
   gShared.outputFd = fd;
 }
 
