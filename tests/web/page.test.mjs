@@ -105,21 +105,28 @@ describe('the static folder', () => {
   test('a plain static server (python3 -m http.server) serves it as well', async () => {
     const python = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
                                      '--directory', webDir], { stdio: ['ignore', 'pipe', 'ignore'] });
+    const exited = once(python, 'exit');
     try {
-      let seen = '';
-      let port = null;
-      for await (const chunk of python.stdout) {
-        seen += chunk;
-        port = /port (\d+)/.exec(seen);
-        if (port) break;
-      }
-      const page = await openPage(browser, `http://127.0.0.1:${port[1]}/`);
+      // The port once the server has said its whole line (the line feed can
+      // come in a write of its own); its output is read for as long as it
+      // runs, since a pipe closed under it would end it at its next write.
+      const port = await new Promise((resolve, reject) => {
+        let seen = '';
+        python.stdout.setEncoding('utf8');
+        python.stdout.on('data', (chunk) => {
+          seen += chunk;
+          const said = /port (\d+) .*\n/.exec(seen);
+          if (said) resolve(said[1]);
+        });
+        exited.then(() => reject(new Error(`python3 -m http.server ended: ${seen}`)), reject);
+      });
+      const page = await openPage(browser, `http://127.0.0.1:${port}/`);
       await answer(page, '1');
       await waitForScreen(page, (s) => s.includes('How many matches, pile 1 should have?'));
       await closePage(page);
     } finally {
       python.kill('SIGTERM');
-      await once(python, 'exit');
+      await exited;
     }
   });
 });
