@@ -157,6 +157,8 @@ TEST(TerminalPresenter, RawWhileOpenAndTheSettingsBackAfterRestore) {
     console.grid.StoreCell(1, 1, 'K', 0x0F);
     console.presenter.Restore();
     EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+    // (The pty passes the bytes on a moment after they are written.)
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1036r"));
     const std::string output = pty.Take();
     EXPECT_NE(output.find('K'), std::string::npos);
     EXPECT_NE(output.find("\x1b[?25h"), std::string::npos);
@@ -387,6 +389,7 @@ TEST(TerminalPresenter, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) 
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1036r"));
     ExpectRestoreBytes(pty.Take());
   }
 }
@@ -447,6 +450,7 @@ TEST(TerminalPresenter, ASignalEndsTheRunAtOnceWhileTheTerminalHasStoppedReading
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
+    ASSERT_TRUE(pty.WaitFor("\x18" + restore));
     const std::string output = pty.Take();
     EXPECT_TRUE(output.ends_with("\x18" + restore))
         << "ends in " << output.substr(output.size() - std::min<std::size_t>(output.size(), 80));
