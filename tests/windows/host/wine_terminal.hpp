@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/wait.hpp"
 #include "windows/host/wine.hpp"
 
 namespace korv::windows {
@@ -76,11 +77,7 @@ class WineTerminal {
 
 template <typename Condition>
 bool WineTerminal::WaitUntil(Condition condition) {
-  for (int tries = 0; tries < 1500; ++tries) {  // 30 seconds
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
+  return testing::WaitUntil(condition, 30, std::chrono::milliseconds(20));
 }
 
 }  // namespace korv::windows
