@@ -11,14 +11,15 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/posix/terminal_system.hpp"
+#include "app/command_line.hpp"
+#include "app/run.hpp"
 #include "console/display.hpp"
 #include "console/terminal/presenter.hpp"
 #include "console/terminal/terminal_kind.hpp"
-#include "platform/posix/tty_link.hpp"
-#include "app/run.hpp"
 #include "platform/posix/io.hpp"
 #include "platform/posix/signals.hpp"
+#include "platform/posix/terminal_system.hpp"
+#include "platform/posix/tty_link.hpp"
 
 #ifndef KORV_VERSION
 #define KORV_VERSION "unknown"
@@ -56,46 +57,6 @@ int Answer(std::string_view text) {
   return 1;
 }
 
-// What the command line asks for, as GNU programs read theirs: options come
-// anywhere before "--", and a long one may be cut short while it stays clear.
-// The first of --help (or -h) and --version answers at once, and so does the
-// first unknown option, with an error; a word that is no option is an error
-// once the options are all read.
-struct CommandLine {
-  std::string_view answer;      // the text to write, or empty
-  const char* wrong = nullptr;  // the argument that is wrong, or none
-};
-
-// Whether the argument is the long option or a clear start of it.
-bool IsLongOption(std::string_view argument, std::string_view option) {
-  return argument.size() > 2 && argument.starts_with("--") && option.starts_with(argument);
-}
-
-CommandLine ReadCommandLine(int argc, char** argv) {
-  CommandLine line;
-  const char* word = nullptr;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-      if (word == nullptr) word = argv[i];
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "-h" || IsLongOption(argument, "--help")) {
-      line.answer = kUsage;
-      return line;
-    } else if (IsLongOption(argument, "--version")) {
-      line.answer = kVersion;
-      return line;
-    } else {
-      line.wrong = argv[i];
-      return line;
-    }
-  }
-  line.wrong = word;
-  return line;
-}
-
 // A terminal without cursor movement: there is no screen to draw on.
 bool TeletypeTerminal() {
   const char* term = std::getenv("TERM");
@@ -106,14 +67,17 @@ bool TeletypeTerminal() {
 
 int main(int argc, char** argv) {
   using namespace korv;
-  if (argc > 1) {
-    const CommandLine line = ReadCommandLine(argc, argv);
-    if (line.wrong != nullptr) {
+  switch (const CommandLine line = ReadCommandLine(argc, argv); line.ask) {
+    case CommandLine::Ask::kHelp:
+      return Answer(kUsage);
+    case CommandLine::Ask::kVersion:
+      return Answer(kVersion);
+    case CommandLine::Ask::kWrong:
       std::fprintf(stderr, "korv: unknown argument '%s'; korv --help tells what korv takes\n",
                    line.wrong);
       return 2;
-    }
-    if (!line.answer.empty()) return Answer(line.answer);
+    case CommandLine::Ask::kRun:
+      break;
   }
 
   const bool inputIsTerminal = posix::IsTerminal(STDIN_FILENO);

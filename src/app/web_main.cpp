@@ -3,12 +3,12 @@
 // page calls korv_run once per run, each in a fresh instance of the module.
 #include <emscripten.h>
 
-#include "platform/web/browser_link.hpp"
-#include "platform/web/browser_system.hpp"
+#include "app/run.hpp"
 #include "console/display.hpp"
 #include "console/terminal/presenter.hpp"
 #include "console/terminal/terminal_kind.hpp"
-#include "app/run.hpp"
+#include "platform/web/browser_link.hpp"
+#include "platform/web/browser_system.hpp"
 
 namespace {
 

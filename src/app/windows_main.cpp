@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "console/display.hpp"
 #include "platform/win32/console_keyboard.hpp"
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: korv [--help | --version]\r\n"
+    "Usage: korv [-h | --help | --version]\r\n"
     "\r\n"
     "korv advises on the take-away game with piles of matches: type the number\r\n"
     "of piles and the matches in each, and it shows every winning move, or its\r\n"
@@ -57,13 +58,17 @@ int Version() { return WriteText(STD_OUTPUT_HANDLE, "korv " KORV_VERSION "\r\n")
 
 int main(int argc, char** argv) {
   using namespace korv;
-  if (argc > 1) {
-    const std::string_view argument = argv[1];
-    if (argc == 2 && argument == "--help") return Usage();
-    if (argc == 2 && argument == "--version") return Version();
-    WriteText(STD_ERROR_HANDLE, "korv: unknown argument '" + std::string(argument) +
-                                    "'; korv --help tells what korv takes\r\n");
-    return 2;
+  switch (const CommandLine line = ReadCommandLine(argc, argv); line.ask) {
+    case CommandLine::Ask::kHelp:
+      return Usage();
+    case CommandLine::Ask::kVersion:
+      return Version();
+    case CommandLine::Ask::kWrong:
+      WriteText(STD_ERROR_HANDLE, "korv: unknown argument '" + std::string(line.wrong) +
+                                      "'; korv --help tells what korv takes\r\n");
+      return 2;
+    case CommandLine::Ask::kRun:
+      break;
   }
 
   const win32::StandardStreams streams = win32::FindStandardStreams();

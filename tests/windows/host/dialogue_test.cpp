@@ -103,5 +103,24 @@ TEST_F(WindowsInput, LeavesTheRestForTheNextReader) {
   }
 }
 
+// The command line is read as the POSIX edition reads it: the first of -h,
+// --help and --version answers, anything else is named and gets status 2.
+TEST_F(WindowsInput, TakesTheCommandLineAsThePosixEditionDoes) {
+  for (const char* arguments : {"--help x", "--version --help", "-h", "--ver", "extra",
+                                "--bogus --help", "-- --help"}) {
+    const ScratchDirectory scratch;
+    const auto run = [&](const std::string& program) {
+      const std::string line = program + " " + arguments + " < /dev/null > " +
+                               Quote(scratch.Path("out")) + " 2> " + Quote(scratch.Path("err")) +
+                               "; echo $?";
+      const std::string status = Shell("timeout 60 sh -c " + Quote(line));
+      std::string first = ReadFile(scratch.Path("out")) + ReadFile(scratch.Path("err"));
+      first = first.substr(0, first.find_first_of("\r\n"));
+      return status + first;
+    };
+    EXPECT_EQ(run(UnderWine(KorvExe())), run(Quote(PosixKorv()))) << arguments;
+  }
+}
+
 }  // namespace
 }  // namespace korv::windows
