@@ -63,6 +63,14 @@ void FlushKeys(Console& console) {
   }
 }
 
+// Whether the end waits for a key when both standard streams are the console:
+// the faults and the break do.
+bool EndWaitsForKey(const RunEnd& end) { return end.code != 0 && end.code < kCodeOldSystem; }
+
+// Whether the end gives back what the start set up: all ends but the refusal,
+// which comes before anything was set up.
+bool EndRestores(const RunEnd& end) { return end.code < kCodeOldSystem; }
+
 }  // namespace
 
 std::string EndReport(const RunEnd& end) {
@@ -86,10 +94,6 @@ std::string EndReport(const RunEnd& end) {
   }
   return text;
 }
-
-bool EndWaitsForKey(const RunEnd& end) { return end.code != 0 && end.code < kCodeOldSystem; }
-
-bool EndRestores(const RunEnd& end) { return end.code < kCodeOldSystem; }
 
 void WriteEndText(Console& console, std::string_view text) {
   if (!console.state.outputToConsole) {

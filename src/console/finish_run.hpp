@@ -19,14 +19,6 @@ namespace korv {
 // nothing for the orderly end.
 std::string EndReport(const RunEnd& end);
 
-// Whether the end waits for a key when both standard streams are the console:
-// the faults and the break do.
-bool EndWaitsForKey(const RunEnd& end);
-
-// Whether the end gives back what the start set up: all ends but the refusal,
-// which comes before anything was set up.
-bool EndRestores(const RunEnd& end);
-
 // Writes the end's report, waits for a key when the end asks for it and both
 // standard streams are the console, and gives the console back (the cursor
 // in its start shape at the output position). Returns the exit status, 0.

@@ -81,7 +81,7 @@ int TerminalPresenter::ReadInput(int timeoutMs, bool forAnswer) {
     // An Esc held for the whole wait is the Esc key, whatever comes after it
     // (korv may read the next key only a while after the wait has passed).
     // The wait for the terminal's answer takes what is held as its start.
-    if (!forAnswer && decoder_.HoldsBareEscape() && now_() - escapeSince_ >= kEscapeWait) DecodeKeys(true);
+    if (!forAnswer && EscapeWaitOver()) DecodeKeys(true);
     // The Linux console sends Ctrl-Left as Left, and so on: which modifier
     // keys are held is asked of the console as the key comes.
     decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), link_.HeldModifiers());
@@ -102,6 +102,10 @@ void TerminalPresenter::DecodeKeys(bool escapeWaitOver) {
   if (decoder_.DeviceAnswered()) awaitingAnswer_ = false;
 }
 
+bool TerminalPresenter::EscapeWaitOver() const {
+  return decoder_.HoldsBareEscape() && now_() - escapeSince_ >= kEscapeWait;
+}
+
 void TerminalPresenter::AwaitAnswer() {
   // The terminal answers within a moment or not at all (the link may be a
   // pty nobody reads from).
@@ -119,10 +123,7 @@ void TerminalPresenter::ReadAvailable() {
   while (ReadInput(0) > 0) {
   }
   DecodeKeys(false);
-  if (keys_.empty() && decoder_.HoldsBareEscape() &&
-      now_() - escapeSince_ >= kEscapeWait) {
-    DecodeKeys(true);
-  }
+  if (keys_.empty() && EscapeWaitOver()) DecodeKeys(true);
 }
 
 bool TerminalPresenter::KeyWaiting() {

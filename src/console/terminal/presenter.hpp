@@ -56,6 +56,8 @@ class TerminalPresenter : public Keyboard {
 
  private:
   void HandleEvents();
+  // A bare Esc has been held for the whole wait: it is the Esc key.
+  bool EscapeWaitOver() const;
   // Reads what the terminal has sent, waiting at most timeoutMs (-1: for
   // ever, unless a signal wakes it); the count of bytes read, -1 once the
   // terminal has gone away. forAnswer: read for the answer to the questions
