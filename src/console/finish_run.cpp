@@ -13,21 +13,11 @@ void AppendHex4(std::string& text, std::uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) text.push_back(kDigits[(value >> shift) & 0xF]);
 }
 
-// Unlike the console's line end, character output's line feed may go down
-// into the bottom row and scrolls the whole screen from there.
-void CharacterOutputLineFeed(Console& console) {
-  ConsoleState& state = console.state;
-  if (state.cursorRow >= state.rows) {
-    console.display.ScrollUp(1, state.rows, 1, state.columns, 1, state.attribute);
-    state.cursorRow = state.rows;
-  } else {
-    ++state.cursorRow;
-  }
-}
-
 // Character output keeps the console's pending line end of a full row (column
 // columns + 1): a carriage return then goes back to the start of that row,
 // and a glyph goes to the next row instead of over the row's last character.
+// Unlike the console's line end, its line feed may go down into the bottom
+// row and scrolls the whole screen from there.
 void CharacterOutput(Console& console, std::uint8_t byte) {
   PrepareDisplay(console);
   ConsoleState& state = console.state;
@@ -39,12 +29,12 @@ void CharacterOutput(Console& console, std::uint8_t byte) {
       state.cursorColumn = 1;
       break;
     case '\n':
-      CharacterOutputLineFeed(console);
+      LineFeedIn(console, 1, state.rows);
       break;
     default:
       if (state.cursorColumn > state.columns) {
         state.cursorColumn = 1;
-        CharacterOutputLineFeed(console);
+        LineFeedIn(console, 1, state.rows);
       }
       console.display.StoreCell(state.cursorRow, state.cursorColumn, byte, state.attribute);
       ++state.cursorColumn;

@@ -115,13 +115,7 @@ void Redraw(Editor& editor, const EditOutcome& outcome) {
 void StepPastFullRow(Editor& editor) {
   ConsoleState& state = editor.console.state;
   if (state.cursorColumn <= state.columns) return;
-  if (state.cursorRow >= state.areaBottom) {
-    editor.console.display.ScrollUp(state.areaTop, state.areaBottom, 1, state.columns, 1,
-                                    state.attribute);
-    state.cursorRow = state.areaBottom;
-  } else {
-    ++state.cursorRow;
-  }
+  LineFeedIn(editor.console, state.areaTop, state.areaBottom);
   state.cursorColumn = 1;
   editor.console.display.StoreCell(state.cursorRow, 1, ' ', state.attribute);
   PlaceCursor(editor.console);

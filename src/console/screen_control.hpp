@@ -17,4 +17,10 @@ void PrepareDisplay(Console& console);
 // the cursor in its last column.
 void PlaceCursor(Console& console);
 
+// The output position goes down one row of the window from row top to row
+// bottom; from the window's last row (or below it) the window scrolls up
+// instead, its last row blank in the current colours, and the position stays
+// on that row. The column is the caller's.
+void LineFeedIn(Console& console, std::uint8_t top, std::uint8_t bottom);
+
 }  // namespace korv

@@ -155,14 +155,18 @@ void ScreenNewLine(Console& console) {
   ConsoleState& state = console.state;
   state.cursorColumn = 1;
   // Only the text area scrolls; the bottom row keeps what it shows.
-  if (state.cursorRow >= state.areaBottom) {
-    console.display.ScrollUp(state.areaTop, state.areaBottom, 1, state.columns, 1,
-                             state.attribute);
-    state.cursorRow = state.areaBottom;
+  LineFeedIn(console, state.areaTop, state.areaBottom);
+  PlaceCursor(console);
+}
+
+void LineFeedIn(Console& console, std::uint8_t top, std::uint8_t bottom) {
+  ConsoleState& state = console.state;
+  if (state.cursorRow >= bottom) {
+    console.display.ScrollUp(top, bottom, 1, state.columns, 1, state.attribute);
+    state.cursorRow = bottom;
   } else {
     ++state.cursorRow;
   }
-  PlaceCursor(console);
 }
 
 void WriteItem(Console& console, std::string_view text) {
