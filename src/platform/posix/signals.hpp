@@ -1,8 +1,10 @@
 // The process-wide state that signal handlers reach, and the handlers. A
-// handler can reach nothing else, so this file is the one owner of what they
-// share: the output collected for standard output, the offset of a regular
-// input file, the taken terminal (its descriptors, saved and raw settings,
-// restore bytes) and the flags of a resize, a continue and a break.
+// handler can reach nothing else, so this interface is the one owner of what
+// they share: the output collected for standard output with the offset of a
+// regular input file (collected_output.cpp), the taken terminal with its
+// descriptors, saved and raw settings and restore bytes (terminal_hold.cpp),
+// and the dispositions with the flags of a resize, a continue and a break
+// (signal_handlers.cpp); signal_state.hpp is what the three share.
 //
 // Every signal whose default action ends the process writes what was
 // collected, gives the terminal back, puts the input file's offset back and

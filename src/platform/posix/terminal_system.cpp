@@ -21,8 +21,11 @@ TerminalSystem::TerminalSystem(const Streams& streams, terminal::TerminalPresent
     : streams_(streams), presenter_(presenter) {
   signals::SetOutput(STDOUT_FILENO);
   if (!streams_.inputIsConsole && !streams_.lineModeInput) {
-    blockStart_ = posix::RegularFileOffset(STDIN_FILENO);
-    if (blockStart_ >= 0) signals::SetInputFile(STDIN_FILENO, blockStart_);
+    const off_t offset = posix::RegularFileOffset(STDIN_FILENO);
+    if (offset >= 0) {
+      input_.Start(offset);
+      signals::SetInputFile(STDIN_FILENO, offset);
+    }
   }
 }
 
@@ -76,22 +79,17 @@ void TerminalSystem::ReleaseCarriageReturn() {
 
 int TerminalSystem::ReadByte() {
   ReleaseCarriageReturn();
-  if (blockStart_ < 0) {
+  if (!input_.Started()) {
     signals::FlushOutput();
     return ReadStreamByte();
   }
   // All that the bytes taken so far caused is collected now.
   signals::MarkInputUsed();
-  if (next_ == filled_) {
-    signals::FlushOutput();
-    blockStart_ += filled_;
-    next_ = filled_ = 0;
-    const ssize_t got = posix::ReadSome(STDIN_FILENO, block_.data(), block_.size());
-    if (got <= 0) return kEndOfInput;
-    filled_ = static_cast<int>(got);
-  }
-  const int byte = block_[static_cast<std::size_t>(next_++)];
-  signals::NoteInputTaken(blockStart_ + next_);
+  if (input_.UsedUp()) signals::FlushOutput();
+  const int byte = input_.Next([](unsigned char* buffer, std::size_t capacity) {
+    return posix::ReadSome(STDIN_FILENO, buffer, capacity);
+  });
+  if (byte != kEndOfInput) signals::NoteInputTaken(static_cast<off_t>(input_.Taken()));
   return byte;
 }
 

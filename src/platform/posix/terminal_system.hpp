@@ -9,11 +9,8 @@
 // reader.
 #pragma once
 
-#include <array>
-
-#include <sys/types.h>
-
 #include "console/terminal/presenter.hpp"
+#include "runtime/input_blocks.hpp"
 #include "runtime/system.hpp"
 
 namespace korv {
@@ -71,12 +68,8 @@ class TerminalSystem : public System {
   // The terminal without a screen shows the start of a line: nothing was
   // written yet, or the last byte was a line end.
   bool teletypeAtLineStart_ = true;
-  // A regular input file: bytes [next_, filled_) of the block read last, whose
-  // first byte is at offset blockStart_; blockStart_ is -1 for other input.
-  off_t blockStart_ = -1;
-  int next_ = 0;
-  int filled_ = 0;
-  std::array<unsigned char, 16384> block_{};
+  // A regular input file, read in blocks; not started for other input.
+  InputBlocks input_;
 };
 
 }  // namespace korv

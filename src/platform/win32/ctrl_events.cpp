@@ -31,7 +31,11 @@ struct Shared {
   HANDLE output = nullptr;
   std::string collected;
   HANDLE inputFile = nullptr;
+  // The offset just after the last byte taken, and just after the bytes
+  // used; how much of what is collected those used caused.
+  std::int64_t inputTaken = -1;
   std::int64_t inputUsed = -1;
+  std::size_t collectedByUsed = 0;
   bool taken = false;
   ConsoleHandles console{};
   ConsoleSettings found{};
@@ -40,18 +44,29 @@ struct Shared {
 Shared gShared;
 bool gInstalled = false;
 
-// With the lock held.
+// With the lock held. What is written counts as caused by the bytes taken
+// so far.
 bool WriteCollected() {
+  gShared.inputUsed = gShared.inputTaken;
+  gShared.collectedByUsed = 0;
   if (gShared.collected.empty() || gShared.output == nullptr) return true;
   const WriteResult result = WriteAll(gShared.output, gShared.collected);
   gShared.collected.clear();
   return result != WriteResult::kReaderGone;
 }
 
-// What every end of the handler and of a crash does.
+// What every end of the handler and of a crash does. Where input comes from
+// a file, only what the bytes used caused is written, so that the output and
+// the rest of the file left for the next reader fit together.
 void EndNow() {
   const Lock lock;
-  WriteCollected();
+  if (gShared.inputFile != nullptr && gShared.output != nullptr) {
+    WriteAll(gShared.output, std::string_view(gShared.collected).substr(0, gShared.collectedByUsed));
+    gShared.collected.clear();
+    gShared.collectedByUsed = 0;
+  } else {
+    WriteCollected();
+  }
   PutInputBack();
   GiveBack();
 }
@@ -142,12 +157,19 @@ void FlushOutput() {
 void SetInputFile(HANDLE handle, std::int64_t offset) {
   const Lock lock;
   gShared.inputFile = handle;
-  gShared.inputUsed = offset;
+  gShared.inputTaken = gShared.inputUsed = offset;
+  gShared.collectedByUsed = gShared.collected.size();
 }
 
-void NoteInputUsed(std::int64_t offset) {
+void NoteInputTaken(std::int64_t offset) {
   const Lock lock;
-  gShared.inputUsed = offset;
+  gShared.inputTaken = offset;
+}
+
+void MarkInputUsed() {
+  const Lock lock;
+  gShared.inputUsed = gShared.inputTaken;
+  gShared.collectedByUsed = gShared.collected.size();
 }
 
 void PutInputBack() {

@@ -37,11 +37,16 @@ void SetOutput(HANDLE handle);
 void Collect(std::string_view bytes);
 void FlushOutput();
 
-// A file on a disk read ahead in blocks: offset is just after the last byte
-// used. PutInputBack sets the file's offset there, so that the next reader
-// of the file starts with the first byte not used.
+// A file on a disk read ahead in blocks (runtime/input_blocks.hpp). A byte
+// the program takes (NoteInputTaken: the offset just after it) counts as used
+// once all that it caused is collected, which is so when the program asks for
+// the next byte (MarkInputUsed) and when the output is written. An end of the
+// handler writes the output that the bytes used caused; PutInputBack sets the
+// file's offset just after them, so that the next reader of the file starts
+// with the first byte not used.
 void SetInputFile(HANDLE handle, std::int64_t offset);
-void NoteInputUsed(std::int64_t offset);
+void NoteInputTaken(std::int64_t offset);
+void MarkInputUsed();
 void PutInputBack();
 
 // Takes the console for the run: keeps the settings found, for every end,

@@ -27,8 +27,11 @@ WindowsSystem::WindowsSystem(const StandardStreams& streams, ConsoleScreen& scre
     : streams_(streams), screen_(screen) {
   if (!streams_.outputIsConsole) ctrl::SetOutput(streams_.output);
   if (!streams_.inputIsConsole) {
-    blockStart_ = DiskFileOffset(streams_.input);
-    if (blockStart_ >= 0) ctrl::SetInputFile(streams_.input, blockStart_);
+    const std::int64_t offset = DiskFileOffset(streams_.input);
+    if (offset >= 0) {
+      input_.Start(offset);
+      ctrl::SetInputFile(streams_.input, offset);
+    }
   }
 }
 
@@ -65,20 +68,17 @@ void WindowsSystem::WriteToConsole(std::string_view bytes) {
 }
 
 int WindowsSystem::ReadByte() {
+  // All that the bytes taken so far caused is collected now.
+  if (input_.Started()) ctrl::MarkInputUsed();
   ctrl::FlushOutput();
-  if (blockStart_ < 0) {
+  if (!input_.Started()) {
     unsigned char byte = 0;
     return ReadSome(streams_.input, &byte, 1) == 1 ? byte : kEndOfInput;
   }
-  if (next_ == filled_) {
-    blockStart_ += filled_;
-    next_ = filled_ = 0;
-    const int got = ReadSome(streams_.input, block_.data(), static_cast<DWORD>(block_.size()));
-    if (got <= 0) return kEndOfInput;
-    filled_ = got;
-  }
-  const int byte = block_[static_cast<std::size_t>(next_++)];
-  ctrl::NoteInputUsed(blockStart_ + next_);
+  const int byte = input_.Next([&](unsigned char* buffer, std::size_t capacity) {
+    return ReadSome(streams_.input, buffer, static_cast<DWORD>(capacity));
+  });
+  if (byte != kEndOfInput) ctrl::NoteInputTaken(input_.Taken());
   return byte;
 }
 

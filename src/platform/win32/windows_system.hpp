@@ -11,10 +11,8 @@
 
 #include <windows.h>
 
-#include <array>
-#include <cstdint>
-
 #include "platform/win32/console_screen.hpp"
+#include "runtime/input_blocks.hpp"
 #include "runtime/system.hpp"
 
 namespace korv::win32 {
@@ -54,13 +52,8 @@ class WindowsSystem : public System {
 
   StandardStreams streams_;
   ConsoleScreen& screen_;
-  // An input file on a disk: bytes [next_, filled_) of the block read last,
-  // whose first byte is at offset blockStart_; blockStart_ is -1 for other
-  // input.
-  std::int64_t blockStart_ = -1;
-  int next_ = 0;
-  int filled_ = 0;
-  std::array<unsigned char, 16384> block_{};
+  // An input file on a disk, read in blocks; not started for other input.
+  InputBlocks input_;
 };
 
 }  // namespace korv::win32
