@@ -44,17 +44,10 @@ endfunction()
 
 korv_compressed(${CMAKE_CURRENT_SOURCE_DIR}/docs/korv.6 korv.6 korv_manpage)
 
-# The copyright file in Debian's machine-readable form, from LICENSE: its
-# copyright line, and its text as the licence (Debian calls this MIT text
-# "Expat"), each line indented, an empty one written ".".
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
-file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE korv_licence)
-if(NOT korv_licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
-  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) <year> <holder>\" followed by the licence")
-endif()
-set(korv_copyright_holder "${CMAKE_MATCH_1}")
-# The MIT text below the copyright line, which the browser page's notices take too.
-set(korv_licence_body "${CMAKE_MATCH_2}")
+# The copyright file in Debian's machine-readable form, from LICENSE
+# (cmake/licence.cmake): its copyright line, and its text as the licence
+# (Debian calls this MIT text "Expat"), each line indented, an empty one
+# written ".".
 string(REPLACE "\n\n" "\n.\n" korv_licence_text "${korv_licence_body}")
 string(REPLACE "\n" "\n " korv_licence_text " ${korv_licence_text}")
 set(korv_copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright)
@@ -63,7 +56,7 @@ file(WRITE ${korv_copyright}
      "Upstream-Name: korv\n"
      "\n"
      "Files: *\n"
-     "Copyright: ${korv_copyright_holder}\n"
+     "Copyright: ${KORV_COPYRIGHT_HOLDER}\n"
      "License: Expat\n"
      "${korv_licence_text}\n")
 

@@ -13,6 +13,7 @@
 
 #include "app/command_line.hpp"
 #include "app/run.hpp"
+#include "app/usage.hpp"
 #include "console/display.hpp"
 #include "console/terminal/presenter.hpp"
 #include "console/terminal/terminal_kind.hpp"
@@ -21,32 +22,7 @@
 #include "platform/posix/terminal_system.hpp"
 #include "platform/posix/tty_link.hpp"
 
-#ifndef KORV_VERSION
-#define KORV_VERSION "unknown"
-#endif
-
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: korv [-h | --help | --version]\n"
-    "\n"
-    "korv advises on the take-away game with piles of matches: type the number\n"
-    "of piles and the matches in each, and it shows every winning move, or its\n"
-    "best try from a losing position. Answer 1 to \"Press 1 to stop?\" to end.\n"
-    "\n"
-    "Keys: Enter accepts the answer; Backspace, Del, Left, Right, Home, End,\n"
-    "Ins and Esc edit it; Ctrl-T shows the function-key line; Ctrl-C ends korv\n"
-    "with *Break*. Ctrl-Z types a character; stop korv from outside instead.\n"
-    "\n"
-    "Standard input that is not a terminal is read as keystrokes: a carriage\n"
-    "return ends an answer and a line feed is ignored (for a text file:\n"
-    "tr '\\n' '\\r' < answers | korv). Standard output that is not a terminal gets\n"
-    "the whole dialogue as plain lines ending in CR LF. With TERM=dumb or no\n"
-    "TERM, korv writes plain lines and reads each answer as a typed line.\n"
-    "\n"
-    "The manual: man 6 korv\n";
-
-constexpr std::string_view kVersion = "korv " KORV_VERSION "\n";
 
 // The text on standard output: status 0, or 1 with a line on standard error
 // when it could not be written.
@@ -69,9 +45,9 @@ int main(int argc, char** argv) {
   using namespace korv;
   switch (const CommandLine line = ReadCommandLine(argc, argv); line.ask) {
     case CommandLine::Ask::kHelp:
-      return Answer(kUsage);
+      return Answer(UsageText(Edition::kTerminal, "\n"));
     case CommandLine::Ask::kVersion:
-      return Answer(kVersion);
+      return Answer(VersionText("\n"));
     case CommandLine::Ask::kWrong:
       std::fprintf(stderr, "korv: unknown argument '%s'; korv --help tells what korv takes\n",
                    line.wrong);

@@ -10,6 +10,7 @@
 
 #include "app/command_line.hpp"
 #include "app/run.hpp"
+#include "app/usage.hpp"
 #include "console/display.hpp"
 #include "platform/win32/console_keyboard.hpp"
 #include "platform/win32/console_screen.hpp"
@@ -17,26 +18,7 @@
 #include "platform/win32/io.hpp"
 #include "platform/win32/windows_system.hpp"
 
-#ifndef KORV_VERSION
-#define KORV_VERSION "unknown"
-#endif
-
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: korv [-h | --help | --version]\r\n"
-    "\r\n"
-    "korv advises on the take-away game with piles of matches: type the number\r\n"
-    "of piles and the matches in each, and it shows every winning move, or its\r\n"
-    "best try from a losing position. Answer 1 to \"Press 1 to stop?\" to end.\r\n"
-    "\r\n"
-    "Keys: Enter accepts the answer; Backspace, Del, Left, Right, Home, End,\r\n"
-    "Ins and Esc edit it; Ctrl-T shows the function-key line; Ctrl-C or\r\n"
-    "Ctrl-Break ends korv with *Break*.\r\n"
-    "\r\n"
-    "Standard input that is not the console is read as keystrokes: a carriage\r\n"
-    "return ends an answer and a line feed is ignored. Standard output that is\r\n"
-    "not the console gets the whole dialogue as plain lines ending in CR LF.\r\n";
 
 // Text for the user on standard output or standard error: through the
 // console's own output where the stream is the console, else as the bytes
@@ -50,19 +32,15 @@ bool WriteText(DWORD stream, std::string_view text) {
   return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), nullptr, nullptr);
 }
 
-int Usage() { return WriteText(STD_OUTPUT_HANDLE, kUsage) ? 0 : 1; }
-
-int Version() { return WriteText(STD_OUTPUT_HANDLE, "korv " KORV_VERSION "\r\n") ? 0 : 1; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace korv;
   switch (const CommandLine line = ReadCommandLine(argc, argv); line.ask) {
     case CommandLine::Ask::kHelp:
-      return Usage();
+      return WriteText(STD_OUTPUT_HANDLE, UsageText(Edition::kWindows, "\r\n")) ? 0 : 1;
     case CommandLine::Ask::kVersion:
-      return Version();
+      return WriteText(STD_OUTPUT_HANDLE, VersionText("\r\n")) ? 0 : 1;
     case CommandLine::Ask::kWrong:
       WriteText(STD_ERROR_HANDLE, "korv: unknown argument '" + std::string(line.wrong) +
                                       "'; korv --help tells what korv takes\r\n");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "support/shell.hpp"
 #include "support/wait.hpp"
 
 namespace korv {
@@ -669,6 +671,33 @@ INSTANTIATE_TEST_SUITE_P(
                                   "--help"},
                       CommandLine{"a_lone_dash", {"-"}, 2, nullptr, "-"}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
+
+// --version in the GNU form: the name and version, LICENSE's copyright line,
+// the licence and the warranty, and nothing else.
+TEST_F(Streams, VersionNamesTheCopyrightAndLicenceOfLicense) {
+  const std::string licence = testing::ReadFile(KORV_SOURCE_DIR "/LICENSE");
+  const std::size_t holder = licence.find("Copyright (c) ");
+  ASSERT_NE(holder, std::string::npos) << licence;
+  const std::string copyright =
+      licence.substr(holder + 14, licence.find('\n', holder) - holder - 14);
+  Pipe out;
+  const int devNull = open("/dev/null", O_RDWR);
+  const pid_t child = StartKorv(devNull, out.write, devNull, {"--version"});
+  close(devNull);
+  out.CloseWrite();
+  const std::string output = ReadAll(out.read);
+  const int status = WaitForEnd(child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::size_t firstEnd = output.find('\n');
+  ASSERT_NE(firstEnd, std::string::npos) << output;
+  EXPECT_TRUE(std::regex_match(output.substr(0, firstEnd), std::regex("korv [0-9]+\\.[0-9]+\\.[0-9]+")))
+      << output;
+  EXPECT_EQ(output.substr(firstEnd + 1),
+            "Copyright (C) " + copyright + "\n"
+            "License MIT: <https://opensource.org/licenses/MIT>\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
+}
 
 }  // namespace
 }  // namespace korv

@@ -61,7 +61,7 @@ echo "installed: $(dpkg-query -W -f '${Package} ${Version}' korv)"
 while read -r file; do
   [ -e "$file" ] || fail "$file is missing after the install"
 done <"$scratch/files"
-version_line=$(env PATH=/usr/local/bin:/usr/bin:/bin:/usr/games korv --version) ||
+version_line=$(env PATH=/usr/local/bin:/usr/bin:/bin:/usr/games korv --version | head -n 1) ||
   fail "korv --version failed"
 [ "$version_line" = "korv $(dpkg-query -W -f '${Version}' korv | sed 's/-[^-]*$//')" ] ||
   fail "korv --version says '$version_line'"

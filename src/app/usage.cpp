@@ -1,0 +1,75 @@
+#include "app/usage.hpp"
+
+#include <initializer_list>
+
+// The build gives the version, and the copyright and the licence as LICENSE
+// has them (CMakeLists.txt, cmake/licence.cmake).
+#if !defined(KORV_VERSION) || !defined(KORV_COPYRIGHT) || !defined(KORV_LICENSE) || \
+    !defined(KORV_LICENSE_URL)
+#error "the build defines KORV_VERSION, KORV_COPYRIGHT, KORV_LICENSE and KORV_LICENSE_URL"
+#endif
+
+namespace korv {
+namespace {
+
+// Which editions a line of the usage belongs to.
+enum Editions : unsigned { kTerminalOnly = 1, kWindowsOnly = 2, kEvery = 3 };
+
+struct UsageLine {
+  Editions editions;
+  std::string_view text;
+};
+
+// Lines of at most 76 columns; a paragraph that differs is given whole for
+// each edition, so that each reads as a paragraph of its own.
+constexpr UsageLine kUsage[] = {
+    {kEvery, "Usage: korv [-h | --help | --version]"},
+    {kEvery, ""},
+    {kEvery, "korv advises on the take-away game with piles of matches: type the number"},
+    {kEvery, "of piles and the matches in each, and it shows every winning move, or its"},
+    {kEvery, "best try from a losing position. Answer 1 to \"Press 1 to stop?\" to end."},
+    {kEvery, ""},
+    {kEvery, "Keys: Enter accepts the answer; Backspace, Del, Left, Right, Home, End,"},
+    {kTerminalOnly, "Ins and Esc edit it; Ctrl-T shows the function-key line; Ctrl-C ends korv"},
+    {kTerminalOnly, "with *Break*. Ctrl-Z types a character; stop korv from outside instead."},
+    {kWindowsOnly, "Ins and Esc edit it; Ctrl-T shows the function-key line; Ctrl-C or"},
+    {kWindowsOnly, "Ctrl-Break ends korv with *Break*."},
+    {kEvery, ""},
+    {kTerminalOnly, "Standard input that is not a terminal is read as keystrokes: a carriage"},
+    {kTerminalOnly, "return ends an answer and a line feed is ignored (for a text file:"},
+    {kTerminalOnly, "tr '\\n' '\\r' < answers | korv). Standard output that is not a terminal gets"},
+    {kTerminalOnly, "the whole dialogue as plain lines ending in CR LF. With TERM=dumb or no"},
+    {kTerminalOnly, "TERM, korv writes plain lines and reads each answer as a typed line."},
+    {kTerminalOnly, ""},
+    {kTerminalOnly, "The manual: man 6 korv"},
+    {kWindowsOnly, "Standard input that is not the console is read as keystrokes: a carriage"},
+    {kWindowsOnly, "return ends an answer and a line feed is ignored. Standard output that is"},
+    {kWindowsOnly, "not the console gets the whole dialogue as plain lines ending in CR LF."},
+};
+
+}  // namespace
+
+std::string UsageText(Edition edition, std::string_view lineEnd) {
+  const Editions wanted = edition == Edition::kTerminal ? kTerminalOnly : kWindowsOnly;
+  std::string text;
+  for (const UsageLine& line : kUsage) {
+    if ((line.editions & wanted) == 0) continue;
+    text += line.text;
+    text += lineEnd;
+  }
+  return text;
+}
+
+std::string VersionText(std::string_view lineEnd) {
+  std::string text;
+  for (const std::string_view line :
+       {"korv " KORV_VERSION, KORV_COPYRIGHT, "License " KORV_LICENSE ": <" KORV_LICENSE_URL ">",
+        "This is free software: you are free to change and redistribute it.",
+        "There is NO WARRANTY, to the extent permitted by law."}) {
+    text += line;
+    text += lineEnd;
+  }
+  return text;
+}
+
+}  // namespace korv

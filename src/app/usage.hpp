@@ -1,0 +1,20 @@
+// What korv answers to --help and --version: one text for every edition,
+// with the lines where an edition's keys or streams differ marked as that
+// edition's. Each root writes it with its own line end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korv {
+
+enum class Edition { kTerminal, kWindows };
+
+// The usage: the command line, what korv does, its keys and its streams.
+std::string UsageText(Edition edition, std::string_view lineEnd);
+
+// The version in the GNU form: the name and version, the copyright line of
+// LICENSE, the licence and the warranty lines.
+std::string VersionText(std::string_view lineEnd);
+
+}  // namespace korv
