@@ -18,7 +18,9 @@
 #include "console/terminal/presenter.hpp"
 #include "console/terminal/terminal_kind.hpp"
 #include "platform/posix/io.hpp"
+#include "platform/posix/linux_console.hpp"
 #include "platform/posix/signals.hpp"
+#include "platform/posix/terminal_environment.hpp"
 #include "platform/posix/terminal_system.hpp"
 #include "platform/posix/tty_link.hpp"
 
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
   const bool inputIsTerminal = posix::IsTerminal(STDIN_FILENO);
   const bool outputIsTerminal = posix::IsTerminal(STDOUT_FILENO);
   const bool teletype = TeletypeTerminal();
-  Streams streams;
+  posix::Streams streams;
   streams.inputIsConsole = inputIsTerminal && !teletype;
   streams.outputIsConsole = outputIsTerminal && !teletype;
   streams.lineModeInput = inputIsTerminal && teletype;
@@ -70,18 +72,22 @@ int main(int argc, char** argv) {
   streams.terminalEndsLines =
       teletype && outputIsTerminal && posix::TerminalEndsLines(STDOUT_FILENO);
   streams.teletypeScreen = teletype && outputIsTerminal;
-  const terminal::TerminalKind kind = terminal::KindFromEnvironment();
+  terminal::TerminalKind kind = posix::KindFromEnvironment();
   streams.glyphUtf8 = kind.utf8;
   posix::signals::Install(streams.lineModeInput);
 
-  const auto tty = terminal::OpenTty(streams.inputIsConsole, streams.outputIsConsole);
+  const auto tty = posix::OpenTty(streams.inputIsConsole, streams.outputIsConsole);
+  // A virtual terminal of the kernel is the Linux console whatever TERM says;
+  // the end puts its own colours back there.
+  if (tty->LinuxConsole()) kind.linuxConsole = true;
+  if (kind.linuxConsole) kind.consoleColours = posix::LinuxConsoleColours();
   DisplayMode mode;
   int rows = 0;
   int columns = 0;
   if (tty->WindowSize(rows, columns)) mode = terminal::ModeForWindow(rows, columns);
   Display grid(mode);
   terminal::TerminalPresenter presenter(grid, *tty, kind);
-  TerminalSystem system(streams, presenter);
+  posix::TerminalSystem system(streams, presenter);
   const int status = RunProgram(system, grid, presenter);
   system.Finish();
   // The last picture stays on the terminal; its settings are given back.

@@ -7,23 +7,11 @@
 
 namespace korv::terminal {
 
-namespace {
-
-// The kind as the environment tells it, and what the link knows better: a
-// virtual terminal of the kernel is the Linux console whatever TERM says.
-TerminalKind KindWithLink(TerminalKind kind, const TerminalLink& link) {
-  if (link.LinuxConsole()) kind.linuxConsole = true;
-  if (kind.linuxConsole) kind.consoleColours = link.ConsoleColours();
-  return kind;
-}
-
-}  // namespace
-
 TerminalPresenter::TerminalPresenter(Display& grid, TerminalLink& link, TerminalKind kind,
                                      PresenterClock now)
     : grid_(grid),
       link_(link),
-      kind_(KindWithLink(kind, link)),
+      kind_(kind),
       now_(std::move(now)),
       renderer_(kind_, grid.Rows(), grid.Columns()),
       decoder_(kind_.utf8) {

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string>
-
-#include "console/terminal/terminfo.hpp"
 
 namespace korv::terminal {
 namespace {
@@ -14,11 +11,6 @@ std::string Lower(std::string_view text) {
   std::string lower;
   for (const char c : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   return lower;
-}
-
-std::string_view Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string_view(value) : std::string_view();
 }
 
 // Whether the terminal shows colours: as its description says where one was
@@ -59,15 +51,6 @@ TerminalKind KindOf(const TerminalEnvironment& environment) {
   // NO_COLOR set to any text but the empty one asks for no colour.
   kind.colour = environment.noColor.empty() && ShowsColours(term, environment.terminfoColours);
   return kind;
-}
-
-TerminalKind KindFromEnvironment() {
-  const std::string_view term = Variable("TERM");
-  const int terminfoColours = TerminfoColours(
-      term, TerminfoFolders(Variable("TERMINFO"), Variable("HOME"), Variable("TERMINFO_DIRS")));
-  return KindOf(TerminalEnvironment{Variable("LC_ALL"), Variable("LC_CTYPE"), Variable("LANG"), term,
-                                    Variable("COLORTERM"), Variable("TMUX"), Variable("NO_COLOR"),
-                                    terminfoColours, Variable("MLTERM")});
 }
 
 DisplayMode ModeForWindow(int windowRows, int windowColumns) {

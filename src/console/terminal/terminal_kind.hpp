@@ -1,5 +1,5 @@
 // What the program knows of the terminal it draws on, taken from the
-// environment once at start.
+// environment once at start (the platform reads it and hands its values in).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ struct TerminalKind {
   // cursor shapes and the editing are the same.
   bool colour = true;
   // The Linux console's own colours as an attribute (its default colours),
-  // which the end puts back there. Set by the link.
+  // which the end puts back there. Set by the platform, which asks the console.
   std::uint8_t consoleColours = 0x07;
 };
 
@@ -51,9 +51,6 @@ struct TerminalEnvironment {
 };
 
 TerminalKind KindOf(const TerminalEnvironment& environment);
-
-// The kind of the terminal of this process's environment.
-TerminalKind KindFromEnvironment();
 
 // The display size for a terminal window of this size: 80 columns when it has
 // at least 80, else 40, and all its rows (2 to 255).

@@ -3,7 +3,6 @@
 // the browser page's terminal another.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace korv::terminal {
@@ -35,11 +34,6 @@ class TerminalLink {
   // (a tty), so that what it had is asked at start and put back at the end;
   // the browser page makes its terminal for the run.
   virtual bool OutlivesRun() const { return true; }
-  // Whether the terminal is the Linux console itself, a virtual terminal of
-  // the kernel, whatever the environment says; and its own colours there, as
-  // an attribute, which the end puts back.
-  virtual bool LinuxConsole() const { return false; }
-  virtual std::uint8_t ConsoleColours() const { return 0x07; }
   // The modifier keys held at this moment, as the key decoder's bits, where
   // the terminal can tell (the Linux console); otherwise none.
   virtual int HeldModifiers() { return 0; }

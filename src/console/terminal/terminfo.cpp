@@ -11,21 +11,10 @@ constexpr int kLegacyMagic = 0432;
 constexpr int kExtendedNumbersMagic = 01036;
 // "colors" is the fourteenth of the standard numeric capabilities.
 constexpr std::size_t kColoursIndex = 13;
-// A description is a few kilobytes; nothing larger is read.
-constexpr std::size_t kLargestDescription = 64 * 1024;
 
 unsigned Byte(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
 
 unsigned Short(std::string_view bytes, std::size_t at) { return Byte(bytes, at) | Byte(bytes, at + 1) << 8; }
-
-std::string ReadDescription(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return {};
-  std::string bytes(kLargestDescription, '\0');
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-  std::fclose(file);
-  return bytes;
-}
 
 }  // namespace
 
@@ -71,21 +60,20 @@ std::vector<std::string> TerminfoFolders(std::string_view terminfo, std::string_
   return folders;
 }
 
-int TerminfoColours(std::string_view term, const std::vector<std::string>& folders) {
+std::vector<std::string> TerminfoPaths(std::string_view term, const std::vector<std::string>& folders) {
   // The name is a file name inside the folder, never a path out of it.
-  if (term.empty() || term.front() == '.' || term.find('/') != std::string_view::npos) return -1;
+  if (term.empty() || term.front() == '.' || term.find('/') != std::string_view::npos) return {};
   // Each folder keeps a description under its name's first letter, or
   // (where file names ignore case) under that letter's code in hexadecimal.
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term.front()));
+  std::vector<std::string> paths;
   for (const std::string& folder : folders) {
     for (const std::string& letter : {std::string(1, term.front()), std::string(hex)}) {
-      const std::string description = ReadDescription(folder + "/" + letter + "/" + std::string(term));
-      if (description.empty()) continue;
-      return ColoursInDescription(description);
+      paths.push_back(folder + "/" + letter + "/" + std::string(term));
     }
   }
-  return -1;
+  return paths;
 }
 
 }  // namespace korv::terminal

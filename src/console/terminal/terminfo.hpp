@@ -1,6 +1,7 @@
 // The number of colours a terminal shows, as its compiled terminfo
-// description tells it. The file is read directly, so that korv needs no
-// terminfo library; only the one number is taken from it.
+// description tells it, and where that description is kept. The file is read
+// by the platform, so that korv needs no terminfo library; only the one
+// number is taken from it.
 #pragma once
 
 #include <string>
@@ -20,8 +21,9 @@ int ColoursInDescription(std::string_view compiled);
 std::vector<std::string> TerminfoFolders(std::string_view terminfo, std::string_view home,
                                          std::string_view terminfoDirs);
 
-// The colours of the terminal named term, from the first description of it
-// found in the folders; -1 when there is none (or the name is no file name).
-int TerminfoColours(std::string_view term, const std::vector<std::string>& folders);
+// The files that may hold the description of the terminal named term, in the
+// order they are tried: the first that can be read is its description. None
+// when the name is no file name (it would lead out of the folders).
+std::vector<std::string> TerminfoPaths(std::string_view term, const std::vector<std::string>& folders);
 
 }  // namespace korv::terminal

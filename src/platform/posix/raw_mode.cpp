@@ -1,6 +1,6 @@
 #include "platform/posix/raw_mode.hpp"
 
-namespace korv::terminal {
+namespace korv::posix {
 
 termios MakeRaw(termios settings) {
   settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -14,4 +14,4 @@ termios MakeRaw(termios settings) {
   return settings;
 }
 
-}  // namespace korv::terminal
+}  // namespace korv::posix

@@ -4,8 +4,8 @@
 
 #include <termios.h>
 
-namespace korv::terminal {
+namespace korv::posix {
 
 termios MakeRaw(termios settings);
 
-}  // namespace korv::terminal
+}  // namespace korv::posix

@@ -9,9 +9,7 @@
 #include "platform/posix/io.hpp"
 #include "platform/posix/signals.hpp"
 
-namespace korv {
-
-namespace signals = posix::signals;
+namespace korv::posix {
 
 namespace {
 constexpr int kCtrlC = 3;
@@ -21,7 +19,7 @@ TerminalSystem::TerminalSystem(const Streams& streams, terminal::TerminalPresent
     : streams_(streams), presenter_(presenter) {
   signals::SetOutput(STDOUT_FILENO);
   if (!streams_.inputIsConsole && !streams_.lineModeInput) {
-    const off_t offset = posix::RegularFileOffset(STDIN_FILENO);
+    const off_t offset = RegularFileOffset(STDIN_FILENO);
     if (offset >= 0) {
       input_.Start(offset);
       signals::SetInputFile(STDIN_FILENO, offset);
@@ -87,7 +85,7 @@ int TerminalSystem::ReadByte() {
   signals::MarkInputUsed();
   if (input_.UsedUp()) signals::FlushOutput();
   const int byte = input_.Next([](unsigned char* buffer, std::size_t capacity) {
-    return posix::ReadSome(STDIN_FILENO, buffer, capacity);
+    return ReadSome(STDIN_FILENO, buffer, capacity);
   });
   if (byte != kEndOfInput) signals::NoteInputTaken(static_cast<off_t>(input_.Taken()));
   return byte;
@@ -98,12 +96,12 @@ int TerminalSystem::ReadStreamByte() {
     if (streams_.lineModeInput) {
       // Ctrl-C reaches the program as SIGINT, whose handler wakes the wait.
       if (signals::TakeInterrupted()) return kCtrlC;
-      const int ready = posix::WaitReadable(STDIN_FILENO, signals::WakeFd());
+      const int ready = WaitReadable(STDIN_FILENO, signals::WakeFd());
       if (ready < 0) return kEndOfInput;
       if (ready == 0) continue;
     }
     unsigned char byte = 0;
-    const ssize_t got = posix::ReadSome(STDIN_FILENO, &byte, 1);
+    const ssize_t got = ReadSome(STDIN_FILENO, &byte, 1);
     if (got <= 0) return kEndOfInput;
     if (streams_.lineModeInput && (byte == '\n' || byte == '\r')) {
       skippingEcho_ = streams_.answersEchoed;
@@ -115,13 +113,13 @@ int TerminalSystem::ReadStreamByte() {
   }
 }
 
-void TerminalSystem::FlushKeyboard() { posix::DiscardTerminalInput(STDIN_FILENO); }
+void TerminalSystem::FlushKeyboard() { DiscardTerminalInput(STDIN_FILENO); }
 
 void TerminalSystem::Pause() {
   ReleaseCarriageReturn();
   signals::FlushOutput();
   presenter_.Present();
-  posix::PauseBriefly();
+  PauseBriefly();
 }
 
 void TerminalSystem::Finish() {
@@ -132,4 +130,4 @@ void TerminalSystem::Finish() {
   signals::PutInputBack();
 }
 
-}  // namespace korv
+}  // namespace korv::posix

@@ -13,7 +13,7 @@
 #include "runtime/input_blocks.hpp"
 #include "runtime/system.hpp"
 
-namespace korv {
+namespace korv::posix {
 
 // How the standard streams were found at start.
 struct Streams {
@@ -72,4 +72,4 @@ class TerminalSystem : public System {
   InputBlocks input_;
 };
 
-}  // namespace korv
+}  // namespace korv::posix

@@ -14,8 +14,7 @@
 #include "platform/posix/raw_mode.hpp"
 #include "platform/posix/signals.hpp"
 
-namespace korv::terminal {
-namespace signals = posix::signals;
+namespace korv::posix {
 
 namespace {
 
@@ -54,7 +53,7 @@ TtyLink::TtyLink(int inputFd, int outputFd, bool ownsOutput)
     : inputFd_(inputFd),
       outputFd_(outputFd),
       ownsOutput_(ownsOutput),
-      linuxConsole_(posix::IsLinuxConsole(inputFd >= 0 ? inputFd : outputFd)) {}
+      linuxConsole_(IsLinuxConsole(inputFd >= 0 ? inputFd : outputFd)) {}
 
 TtyLink::~TtyLink() {
   GiveBack();
@@ -99,13 +98,11 @@ void TtyLink::UpdateRestoreBytes(std::string_view restoreBytes) {
 }
 
 bool TtyLink::LineFeedReturns() const {
-  return outputFd_ >= 0 && posix::TerminalEndsLines(outputFd_);
+  return outputFd_ >= 0 && TerminalEndsLines(outputFd_);
 }
 
-std::uint8_t TtyLink::ConsoleColours() const { return posix::LinuxConsoleColours(); }
-
 int TtyLink::HeldModifiers() {
-  return linuxConsole_ && inputFd_ >= 0 ? posix::LinuxConsoleModifiers(inputFd_) : 0;
+  return linuxConsole_ && inputFd_ >= 0 ? LinuxConsoleModifiers(inputFd_) : 0;
 }
 
 void TtyLink::GiveBack() {
@@ -121,7 +118,7 @@ void TtyLink::Send(std::string_view bytes) {
   // A signal that ends the program is not held back by a write to a terminal
   // that has stopped reading: its handler gives the terminal back at once.
   const signals::Sending sending;
-  posix::WriteAll(outputFd_, bytes);  // a terminal gone shows nothing more
+  WriteAll(outputFd_, bytes);  // a terminal gone shows nothing more
 }
 
 int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
@@ -129,7 +126,7 @@ int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
   // What was collected for standard output is written before any wait for
   // a key, so that a redirected dialogue is in its file while korv waits.
   if (timeoutMs != 0) signals::FlushOutput();
-  const int ready = posix::WaitReadable(inputFd_, signals::WakeFd(), timeoutMs);
+  const int ready = WaitReadable(inputFd_, signals::WakeFd(), timeoutMs);
   if (ready < 0) {
     inputGone_ = true;
     return -1;
@@ -154,8 +151,8 @@ bool TtyLink::WindowSize(int& rows, int& columns) {
   return WindowSizeOf(outputFd_ >= 0 ? outputFd_ : inputFd_, rows, columns);
 }
 
-LinkEvents TtyLink::TakeEvents() {
-  LinkEvents events;
+terminal::LinkEvents TtyLink::TakeEvents() {
+  terminal::LinkEvents events;
   events.continued = signals::TakeContinued();
   events.resized = signals::TakeResized();
   return events;
@@ -168,11 +165,11 @@ std::unique_ptr<TtyLink> OpenTty(bool inputIsTerminal, bool outputIsTerminal) {
   if (!outputIsTerminal && inputIsTerminal) {
     // The texts go to the file; the screen is the keyboard's terminal.
     if (const char* name = ttyname(STDIN_FILENO)) {
-      outputFd = posix::AboveStandardStreams(open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC));
+      outputFd = AboveStandardStreams(open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC));
       ownsOutput = outputFd >= 0;
     }
   }
   return std::make_unique<TtyLink>(inputFd, outputFd, ownsOutput);
 }
 
-}  // namespace korv::terminal
+}  // namespace korv::posix

@@ -2,12 +2,11 @@
 // handlers that give it back, and the wait for input that a signal can wake.
 #pragma once
 
-#include "console/display.hpp"
 #include <memory>
 
 #include "console/terminal/terminal_link.hpp"
 
-namespace korv::terminal {
+namespace korv::posix {
 
 // How the terminal's line mode turned the line ends typed ahead.
 struct TypedAheadTurn {
@@ -15,7 +14,7 @@ struct TypedAheadTurn {
   bool enterWasLineFeed = false;  // a carriage return queued was typed as Ctrl-J
 };
 
-class TtyLink : public TerminalLink {
+class TtyLink : public terminal::TerminalLink {
  public:
   // inputFd: the terminal the keys come from, or -1; outputFd: the terminal
   // drawn on, or -1. ownsOutput: outputFd was opened for the link and is
@@ -31,14 +30,15 @@ class TtyLink : public TerminalLink {
   void UpdateRestoreBytes(std::string_view restoreBytes) override;
   void GiveBack() override;
   bool LineFeedReturns() const override;
-  bool LinuxConsole() const override { return linuxConsole_; }
-  std::uint8_t ConsoleColours() const override;
   int HeldModifiers() override;
   void Send(std::string_view bytes) override;
   int Receive(char* buffer, int capacity, int timeoutMs) override;
   void DiscardInput() override;
   bool WindowSize(int& rows, int& columns) override;
-  LinkEvents TakeEvents() override;
+  terminal::LinkEvents TakeEvents() override;
+  // Whether the terminal is the Linux console itself, a virtual terminal of
+  // the kernel, whatever the environment says.
+  bool LinuxConsole() const { return linuxConsole_; }
 
  private:
   // The first bytes read are those typed ahead: their line ends as typed.
@@ -61,4 +61,4 @@ class TtyLink : public TerminalLink {
 // neither, and no terminal is touched.
 std::unique_ptr<TtyLink> OpenTty(bool inputIsTerminal, bool outputIsTerminal);
 
-}  // namespace korv::terminal
+}  // namespace korv::posix

@@ -127,7 +127,7 @@ struct PtyConsole {
   explicit PtyConsole(int fd, PresenterClock now = std::chrono::steady_clock::now)
       : link(fd, fd), presenter(grid, link, Xterm(), std::move(now)) {}
   Display grid{DisplayMode{80, 25, true}};
-  TtyLink link;
+  posix::TtyLink link;
   TerminalPresenter presenter;
 };
 

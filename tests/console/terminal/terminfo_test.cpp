@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 #include "support/terminfo_description.hpp"
 
@@ -15,7 +11,6 @@ namespace korv::terminal {
 namespace {
 
 using korv::testing::Compiled;
-using korv::testing::Description;
 
 TEST(Terminfo, TheColoursOfACompiledDescription) {
   struct Case {
@@ -48,52 +43,23 @@ TEST(Terminfo, TheFoldersAreSearchedInTheOrderOfNcurses) {
   EXPECT_EQ(TerminfoFolders("", "", ""), system);
 }
 
-// A scratch folder of descriptions, removed at the end.
-struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/korv-terminfo-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-  void Put(const std::string& letterFolder, const std::string& name, const std::string& bytes) const {
-    std::filesystem::create_directories(path + "/" + letterFolder);
-    std::ofstream(path + "/" + letterFolder + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string path;
-};
-
-TEST(Terminfo, TheFirstDescriptionFoundGivesTheColours) {
-  Folder first;
-  Folder second;
-  first.Put("k", "korv-mono", Compiled({.colours = -1}));
-  second.Put("k", "korv-mono", Compiled({.colours = 8}));
-  second.Put("6b", "korv-hex", Compiled({.colours = 256}));  // the layout of case-blind file systems
-  second.Put("k", "korv-broken", "not a description");
-  const std::vector<std::string> folders = {"/nonexistent", first.path, second.path};
-  EXPECT_EQ(TerminfoColours("korv-mono", folders), 0);
-  EXPECT_EQ(TerminfoColours("korv-hex", folders), 256);
-  EXPECT_EQ(TerminfoColours("korv-broken", folders), -1);
-  EXPECT_EQ(TerminfoColours("korv-none", folders), -1);
-  EXPECT_EQ(TerminfoColours("", folders), -1);
-  // A name is never a path out of the folder.
-  second.Put("k", "x", Compiled({.colours = 8}));
-  EXPECT_EQ(TerminfoColours("../k/x", {second.path + "/k"}), -1);
-  EXPECT_EQ(TerminfoColours("k/x", {second.path}), -1);
-}
-
-// What tic itself writes, with 16-bit numbers and, for a number that does not
-// fit them, 32-bit ones.
-TEST(Terminfo, DescriptionsCompiledByTic) {
-  if (std::system("tic -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic (ncurses-bin) not installed";
-  Folder folder;
-  const std::string source = folder.path + "/korv.src";
-  std::ofstream(source) << "korv-tic-mono|monochrome,\n\tam, cols#80, lines#24, bel=^G,\n"
-                        << "korv-tic-8|eight colours,\n\tcolors#8, pairs#64, use=korv-tic-mono,\n"
-                        << "korv-tic-direct|direct colour,\n\tcolors#0x1000000, pairs#0x10000, use=korv-tic-mono,\n";
-  ASSERT_EQ(std::system(("tic -x -o " + folder.path + " " + source + " >/dev/null 2>&1").c_str()), 0);
-  EXPECT_EQ(TerminfoColours("korv-tic-mono", {folder.path}), 0);
-  EXPECT_EQ(TerminfoColours("korv-tic-8", {folder.path}), 8);
-  EXPECT_EQ(TerminfoColours("korv-tic-direct", {folder.path}), 0x1000000);
+TEST(Terminfo, TheFilesTriedAreTheNameUnderItsLetterThenUnderItsLettersCodeInEachFolder) {
+  struct Case {
+    const char* term;
+    std::vector<std::string> folders;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"xterm", {"/a", "/b"}, {"/a/x/xterm", "/a/78/xterm", "/b/x/xterm", "/b/78/xterm"}},
+      {"Eterm", {"/a"}, {"/a/E/Eterm", "/a/45/Eterm"}},
+      {"xterm", {}, {}},
+      // A name is never a path out of the folder.
+      {"", {"/a"}, {}},
+      {"../k/x", {"/a"}, {}},
+      {"k/x", {"/a"}, {}},
+      {".hidden", {"/a"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TerminfoPaths(c.term, c.folders), c.paths) << c.term;
 }
 
 }  // namespace
