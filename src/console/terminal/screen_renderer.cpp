@@ -3,43 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "console/terminal/control_sequences.hpp"
 #include "console/terminal/cp437.hpp"
 
 namespace korv::terminal {
-namespace {
-
-const std::string kCsi = "\x1b[";
-
-// The standard PC text colours.
-struct Rgb {
-  int red, green, blue;
-};
-constexpr std::array<Rgb, 16> kPalette = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-}};
-
-// The PC orders its colours blue, green, red in bits 0 to 2; ANSI red, green, blue.
-constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-constexpr int kBlinkBit = 0x80;
-constexpr int kBackgroundBits = 0x70;
-constexpr int kBrightBit = 0x08;
-// The cursor drawn as a cell, above the PC attribute's bits.
-constexpr int kUnderlineBit = 0x100;
-constexpr int kReverseBit = 0x200;
-constexpr int kCursorBits = kUnderlineBit | kReverseBit;
-
-std::string Rgb24(const Rgb& rgb) {
-  return std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" + std::to_string(rgb.blue);
-}
-
-int Foreground(int attribute) { return attribute & 0x0F; }
-int Background(int attribute) { return (attribute >> 4) & 0x07; }
-
-}  // namespace
 
 ScreenRenderer::ScreenRenderer(TerminalKind kind, int rows, int columns)
     : kind_(kind),
@@ -80,7 +47,7 @@ void ScreenRenderer::Restored() {
   ForgetCursor();
   regionTop_ = regionBottom_ = 0;
   cursorVisible_ = true;
-  shape_ = Shape::kDefault;
+  style_ = CursorStyle::kOwn;
   started_ = false;
   consoleDefault_ = kind_.consoleColours;
   fromDefault_ = true;
@@ -149,21 +116,13 @@ void ScreenRenderer::PlaceDrawnCursor(const CursorState& cursor) {
   if (!kind_.drawsCursor || cursor.shape.hidden) return;
   drawnCursorRow_ = std::clamp<int>(cursor.row, 1, rows_);
   drawnCursorColumn_ = std::clamp<int>(cursor.column, 1, columns_);
-  const Shape shape = ShapeOf(cursor.shape);
-  drawnCursorBits_ = shape == Shape::kHalf || shape == Shape::kBlock ? kReverseBit : kUnderlineBit;
+  const CursorStyle style = StyleOf(cursor.shape);
+  drawnCursorBits_ = style == CursorStyle::kHalf || style == CursorStyle::kBlock ? kReverseBit : kUnderlineBit;
 }
 
 void ScreenRenderer::StartBytes(std::string& out) {
-  if (kind_.linuxConsole) return;
-  // Alt with a key sends Esc and the key (xterm's own setting is kept and
-  // put back at the end).
-  out += kCsi + "?1036s" + kCsi + "?1036h";
-  if (askCursorStyle_) {
-    // The cursor style, then the device attributes, which every terminal
-    // answers: once that answer is in, the style's answer came or never will.
-    out += "\x1bP$q q\x1b\\" + kCsi + "c";
-    askCursorStyle_ = false;
-  }
+  AppendStartBytes(out, kind_, askCursorStyle_);
+  askCursorStyle_ = false;
 }
 
 void ScreenRenderer::FollowCursor(int cursorRow, std::string& out) {
@@ -182,7 +141,7 @@ void ScreenRenderer::FollowCursor(int cursorRow, std::string& out) {
   // The picture moves up: the terminal scrolls the window, and only the new
   // rows are drawn.
   if (regionTop_ != 0) {
-    out += kCsi + "r";
+    out += kWholeScreenRegion;
     regionTop_ = regionBottom_ = 0;
     cursorRow_ = cursorColumn_ = 1;
   }
@@ -199,20 +158,20 @@ void ScreenRenderer::FollowCursor(int cursorRow, std::string& out) {
 
 void ScreenRenderer::Clear(const Display& wanted, std::string& out) {
   // Resetting the region homes the cursor.
-  out += kCsi + "r";
+  out += kWholeScreenRegion;
   regionTop_ = regionBottom_ = 0;
   cursorRow_ = cursorColumn_ = 1;
   clearFirst_ = false;
   moved_ = true;
   if (!kind_.backgroundErase) {
     SetOwnColours(out);
-    out += kCsi + "2J";
+    out += kEraseScreen;
     return;
   }
   const auto blank = static_cast<std::uint8_t>(Drawn(ClearAttribute(wanted)));
   attribute_ = -1;
   SetEraseAttribute(blank, out);
-  out += kCsi + "2J";
+  out += kEraseScreen;
   std::fill(shown_.begin(), shown_.end(), ShownCell{' ', blank});
   ClearBesideDisplay(out);
 }
@@ -250,12 +209,12 @@ void ScreenRenderer::ClearBesideDisplay(std::string& out) {
   if (windowColumns_ > columns_) {
     for (int row = 1; row <= VisibleRows(); ++row) {
       MoveTo(row, columns_ + 1, out);
-      out += kCsi + "K";
+      out += kEraseRestOfRow;
     }
   }
   if (windowRows_ > rows_) {
     MoveTo(rows_ + 1, 1, out);
-    out += kCsi + "J";
+    out += kEraseBelow;
   }
 }
 
@@ -275,7 +234,7 @@ void ScreenRenderer::ReplayScrolls(std::span<const ScrollRecord> scrolls, std::s
 void ScreenRenderer::ReplayScroll(int top, int bottom, int count, std::uint8_t fill,
                                   std::string& out) {
   if (regionTop_ != top || regionBottom_ != bottom) {
-    out += kCsi + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+    AppendScrollRegion(out, top, bottom);
     regionTop_ = top;
     regionBottom_ = bottom;
     cursorRow_ = cursorColumn_ = 1;  // setting the region homes the cursor
@@ -289,7 +248,7 @@ void ScreenRenderer::ReplayScroll(int top, int bottom, int count, std::uint8_t f
     for (int row = bottom - count + 1; row <= bottom; ++row) {
       MoveTo(row, columns_ + 1, out);
       if (attribute_ != -1) SetOwnColours(out);
-      out += kCsi + "K";
+      out += kEraseRestOfRow;
     }
   }
 
@@ -334,7 +293,7 @@ void ScreenRenderer::PlaceCursor(const CursorState& cursor, std::size_t frameSta
   // stands simply moves it on. Where korv draws the cursor as a cell, the
   // terminal's own stays hidden.
   if (cursorVisible_ && (moved_ || kind_.drawsCursor)) {
-    out.insert(frameStart, kCsi + "?25l");
+    out.insert(frameStart, kHideCursor);
     cursorVisible_ = false;
   }
   // The cursor stands at the output position even while hidden.
@@ -347,16 +306,16 @@ void ScreenRenderer::PlaceCursor(const CursorState& cursor, std::size_t frameSta
     HideCursor(out);
     return;
   }
-  SetShape(ShapeOf(cursor.shape), out);
+  SetStyle(StyleOf(cursor.shape), out);
   if (!cursorVisible_) {
-    out += kCsi + "?25h";
+    out += kShowCursor;
     cursorVisible_ = true;
   }
 }
 
 void ScreenRenderer::HideCursor(std::string& out) {
   if (!cursorVisible_) return;
-  out += kCsi + "?25l";
+  out += kHideCursor;
   cursorVisible_ = false;
 }
 
@@ -404,7 +363,7 @@ bool ScreenRenderer::EraseRestOfRow(const Display& wanted, int row, int column,
   if (differing <= 4) return false;
   MoveTo(row, column, out);
   SetColoursToErase(first.attribute, out);
-  out += kCsi + "K";
+  out += kEraseRestOfRow;
   for (int at = column; at <= columns_; ++at) ShownAt(row, at) = ShownCell{' ', first.attribute};
   return true;
 }
@@ -446,16 +405,12 @@ void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
     } else if (cursorColumn_ > 0 && column == cursorColumn_ - 1 && cursorColumn_ <= windowColumns_) {
       out += "\b";
     } else if (cursorColumn_ > 0 && column > cursorColumn_ && cursorColumn_ <= windowColumns_) {
-      const int distance = column - cursorColumn_;
-      out += kCsi + (distance == 1 ? std::string() : std::to_string(distance)) + "C";
+      AppendForward(out, column - cursorColumn_);
     } else {
-      out += kCsi + std::to_string(column) + "G";
+      AppendColumn(out, column);
     }
-  } else if (column == 1) {
-    out += kCsi + (row == 1 ? std::string() : std::to_string(row)) + "H";
-    jump = true;
   } else {
-    out += kCsi + std::to_string(row) + ";" + std::to_string(column) + "H";
+    AppendCursorTo(out, row, column);
     jump = true;
   }
   if (jump) moved_ = true;
@@ -463,76 +418,17 @@ void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
   cursorColumn_ = column;
 }
 
-std::string ScreenRenderer::ForegroundPart(int colour) const {
-  if (!kind_.colour) return {};
-  if (kind_.trueColour) return "38;2;" + Rgb24(kPalette[colour]);
-  const int ansi = kAnsiOfPc[colour & 7];
-  if (colour < 8) return std::to_string(30 + ansi);
-  // The Linux console shows the bright colours as bold.
-  return kind_.linuxConsole ? "1;" + std::to_string(30 + ansi) : std::to_string(90 + ansi);
-}
-
-std::string ScreenRenderer::BackgroundPart(int colour) const {
-  if (!kind_.colour) return {};
-  if (kind_.trueColour) return "48;2;" + Rgb24(kPalette[colour]);
-  return std::to_string(40 + kAnsiOfPc[colour]);
-}
-
-std::string ScreenRenderer::WholeAttributeBytes(int attribute) const {
-  std::string reset = attribute & kBlinkBit ? "0;5" : "0";
-  if (attribute & kUnderlineBit) reset += ";4";
-  if (attribute & kReverseBit) reset += ";7";
-  std::string colours = ForegroundPart(Foreground(attribute));
-  const std::string background = BackgroundPart(Background(attribute));
-  if (!background.empty()) colours += ";" + background;
-  if (colours.empty()) return kCsi + reset + "m";
-  // Some terminals (mlterm) drop a reset combined with 24-bit colours: the
-  // reset goes on its own there.
-  if (kind_.trueColour) return kCsi + reset + "m" + kCsi + colours + "m";
-  return kCsi + reset + ";" + colours + "m";
-}
-
 void ScreenRenderer::SetAttribute(int attribute, std::string& out) {
   if (attribute_ == attribute) return;
-  const int was = attribute_;
-  const int changed = was ^ attribute;
-  // The Linux console's bright colours are bold, which only a reset takes
-  // off; and colours that are its default may hold more than a colour sets.
-  const bool whole = was < 0 || (changed & kBlinkBit) != 0 ||
-                     (kind_.linuxConsole &&
-                      (fromDefault_ || (!kind_.trueColour && (changed & kBrightBit) != 0)));
+  AppendAttributeChange(out, kind_, attribute_, attribute, fromDefault_);
   attribute_ = attribute;
   fromDefault_ = false;
-  if (whole) {
-    out += WholeAttributeBytes(attribute);
-    return;
-  }
-  std::string parts;
-  const auto add = [&parts](const std::string& part) {
-    if (part.empty()) return;
-    if (!parts.empty()) parts += ";";
-    parts += part;
-  };
-  // The marks of a cursor drawn as a cell go on and off on their own.
-  std::string marks;
-  if (changed & kUnderlineBit) marks += attribute & kUnderlineBit ? "4" : "24";
-  if (changed & kReverseBit) marks += std::string(marks.empty() ? "" : ";") + (attribute & kReverseBit ? "7" : "27");
-  if (!marks.empty()) {
-    if (kind_.trueColour) {
-      out += kCsi + marks + "m";
-    } else {
-      add(marks);
-    }
-  }
-  if (Foreground(was) != Foreground(attribute)) add(ForegroundPart(Foreground(attribute)));
-  if (Background(was) != Background(attribute)) add(BackgroundPart(Background(attribute)));
-  if (!parts.empty()) out += kCsi + parts + "m";
 }
 
 void ScreenRenderer::SetEraseAttribute(int attribute, std::string& out) {
   SetAttribute(attribute, out);
   if (!kind_.linuxConsole || fromDefault_ || (attribute & kBrightBit) == 0) return;
-  out += kCsi + "8]";
+  out += kStoreDefaultColours;
   consoleDefault_ = attribute;
   fromDefault_ = true;
 }
@@ -550,69 +446,18 @@ void ScreenRenderer::SetColoursToErase(int attribute, std::string& out) {
 }
 
 void ScreenRenderer::SetOwnColours(std::string& out) {
-  if (kind_.linuxConsole && consoleDefault_ != kind_.consoleColours) {
-    out += WholeAttributeBytes(kind_.consoleColours) + kCsi + "8]";
-    consoleDefault_ = kind_.consoleColours;
-  } else {
-    out += kCsi + "0m";
-  }
+  AppendOwnColours(out, kind_, consoleDefault_ != kind_.consoleColours);
+  consoleDefault_ = kind_.consoleColours;
   attribute_ = -1;
   fromDefault_ = true;
 }
 
-ScreenRenderer::Shape ScreenRenderer::ShapeOf(const CursorShape& shape) {
-  const int lines = shape.lastLine >= shape.firstLine ? shape.lastLine - shape.firstLine + 1 : 8;
-  // The PC's own cursor (lines 6 and 7) stands for the terminal's own shape.
-  if (shape.firstLine == 6 && shape.lastLine == 7) return Shape::kDefault;
-  if (lines <= 2) return Shape::kUnderline;
-  if (lines <= 5) return Shape::kHalf;
-  return Shape::kBlock;
+void ScreenRenderer::SetStyle(CursorStyle style, std::string& out) {
+  if (style == style_) return;
+  AppendCursorStyle(out, kind_, style, terminalStyle_);
+  style_ = style;
 }
 
-std::string ScreenRenderer::ShapeBytes(Shape shape) const {
-  if (kind_.linuxConsole) {
-    switch (shape) {
-      case Shape::kDefault: return kCsi + "?0c";
-      case Shape::kUnderline: return kCsi + "?2c";
-      case Shape::kHalf: return kCsi + "?4c";
-      case Shape::kBlock: return kCsi + "?6c";
-    }
-  }
-  // Blinking, as the PC cursor blinks; the half cell has no shape of its
-  // own here, the block is the closest. The terminal's own shape is the one
-  // it told, or the one that surprises least.
-  switch (shape) {
-    case Shape::kDefault:
-      return kCsi + std::to_string(terminalStyle_.value_or(kind_.defaultCursorStyle)) + " q";
-    case Shape::kUnderline: return kCsi + "3 q";
-    case Shape::kHalf:
-    case Shape::kBlock: return kCsi + "1 q";
-  }
-  return {};
-}
-
-void ScreenRenderer::SetShape(Shape shape, std::string& out) {
-  if (shape == shape_) return;
-  out += ShapeBytes(shape);
-  shape_ = shape;
-}
-
-std::string ScreenRenderer::RestoreBytes() const {
-  // The terminal's own colours first: on the Linux console its default ones
-  // again, which korv may have set to its own. The scroll region is reset
-  // between saving and restoring the cursor, since resetting it moves the
-  // cursor home. Below the cursor the terminal's own colours again, so that
-  // what comes next is not written on korv's black. A terminal whose cursor
-  // korv drew itself has its own untouched.
-  const std::string ownColours = kind_.linuxConsole
-                                     ? WholeAttributeBytes(kind_.consoleColours) + kCsi + "8]"
-                                     : kCsi + "0m";
-  std::string bytes = ownColours + "\x1b" "7" + kCsi + "r" + "\x1b" "8" + kCsi + "J" +
-                      (kind_.drawsCursor ? std::string() : ShapeBytes(Shape::kDefault)) +
-                      kCsi + "?25h";
-  if (kind_.linuxConsole) return bytes;
-  bytes += kCsi + "?1036r";
-  return bytes;
-}
+std::string ScreenRenderer::RestoreBytes() const { return terminal::RestoreBytes(kind_, terminalStyle_); }
 
 }  // namespace korv::terminal

@@ -5,7 +5,8 @@
 // (or drawn as a cell where the terminal's own is not seen).
 // A window smaller than the display shows the rows around the cursor; a larger
 // one shows the display at its top left and the rest in the terminal's own
-// colours. It writes nothing itself; it appends bytes to a string.
+// colours. It writes nothing itself; it appends bytes to one buffer, each
+// sequence as control_sequences.hpp spells it for the terminal's kind.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "console/display.hpp"
+#include "console/terminal/control_sequences.hpp"
 #include "console/terminal/terminal_kind.hpp"
 
 namespace korv::terminal {
@@ -77,8 +79,6 @@ class ScreenRenderer {
     std::uint8_t character = ' ';
     int attribute = -1;
   };
-  enum class Shape { kDefault, kUnderline, kHalf, kBlock };
-
   // The terminal's cursor and colours are no longer known.
   void ForgetCursor();
   int VisibleRows() const;
@@ -130,14 +130,7 @@ class ScreenRenderer {
   void SetColoursToErase(int attribute, std::string& out);
   // Back to the terminal's own colours.
   void SetOwnColours(std::string& out);
-  // The whole attribute from a reset on.
-  std::string WholeAttributeBytes(int attribute) const;
-  std::string ForegroundPart(int colour) const;
-  std::string BackgroundPart(int colour) const;
-
-  void SetShape(Shape shape, std::string& out);
-  static Shape ShapeOf(const CursorShape& shape);
-  std::string ShapeBytes(Shape shape) const;
+  void SetStyle(CursorStyle style, std::string& out);
 
   TerminalKind kind_;
   int rows_;
@@ -158,7 +151,7 @@ class ScreenRenderer {
   int regionTop_ = -1;
   int regionBottom_ = -1;
   bool cursorVisible_ = true;
-  Shape shape_ = Shape::kDefault;
+  CursorStyle style_ = CursorStyle::kOwn;
   // The Linux console erases in normal intensity, so a bright blank is only
   // erased as such in the console's default colours: korv stores its colours
   // as the default (CSI 8 ]) for such an erase, and the end puts the

@@ -12,6 +12,7 @@
 #include "console/display.hpp"
 #include "console/terminal/cp437.hpp"
 #include "console/terminal/vt_screen.hpp"
+#include "support/terminal_kinds.hpp"
 
 namespace korv::terminal {
 namespace {
@@ -24,19 +25,11 @@ constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA
                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-TerminalKind Xterm() { return TerminalKind{true, false, false, true}; }
-TerminalKind TrueColour() { return TerminalKind{true, true, false, true}; }
-TerminalKind LinuxConsole() { return TerminalKind{true, false, true, true}; }
-TerminalKind Rxvt() {
-  TerminalKind kind = Xterm();
-  kind.drawsCursor = true;
-  return kind;
-}
-// The same terminal told to send no colours.
-TerminalKind WithoutColours(TerminalKind kind) {
-  kind.colour = false;
-  return kind;
-}
+using korv::testing::LinuxConsole;
+using korv::testing::Rxvt;
+using korv::testing::TrueColour;
+using korv::testing::WithoutColours;
+using korv::testing::Xterm;
 
 // The display row at the top of a window: the cursor stands on the display's
 // cursor row.
