@@ -1,7 +1,7 @@
 // The parity analysis of the typed position. A pile can carry a winning move
 // exactly when its size exclusive-or the parity of the whole position is
 // smaller than the size: reducing it to that value leaves zero parity.
-#include "game/game.hpp"
+#include "game/rules.hpp"
 
 namespace korv {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "game/game.hpp"
+#include "game/rules.hpp"
 
 namespace korv {
 

@@ -4,7 +4,7 @@
 // the analysed one with that pile's size and digits exchanged.
 #include <bit>
 
-#include "game/game.hpp"
+#include "game/rules.hpp"
 
 namespace korv {
 
@@ -22,17 +22,24 @@ int CountReplies(const GameState& game, int size, int left) {
 
 }  // namespace
 
+TrialScore ScoreTrialMove(const GameState& game, int pile, int amount) {
+  const int size = game.pileSize[pile];
+  TrialScore score;
+  score.replies = CountReplies(game, size, size - amount);
+  score.matchesLeft = game.totalMatches - amount;
+  score.ratio = Store(
+      Divide(static_cast<Single>(score.replies), static_cast<Single>(score.matchesLeft)));
+  return score;
+}
+
 // The ratios are singles, and only a strictly lower one replaces the best, so
 // among equal ratios the lowest pile and, within it, the smallest amount wins.
 void ScoreTrialMoves(GameState& game) {
   const int piles = PilesAskedFor(game.pileCount);
   game.bestRatio = 1000;
   for (int pile = 1; pile <= piles; ++pile) {
-    const int size = game.pileSize[pile];
-    for (int amount = 1; amount <= size; ++amount) {
-      const Single replies = static_cast<Single>(CountReplies(game, size, size - amount));
-      const Single matchesLeft = static_cast<Single>(game.totalMatches - amount);
-      const Single ratio = Store(Divide(replies, matchesLeft));
+    for (int amount = 1; amount <= game.pileSize[pile]; ++amount) {
+      const Single ratio = ScoreTrialMove(game, pile, amount).ratio;
       if (ratio < game.bestRatio) {
         game.bestRatio = ratio;
         game.bestPile = pile;

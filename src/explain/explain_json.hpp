@@ -1,0 +1,18 @@
+// The explanation of a position as one JSON object on one line, for
+// teachers' own tools and for the page's panel beside the screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "explain/explanation.hpp"
+
+namespace korv::explain {
+
+std::string JsonOf(const Explanation& facts);
+
+// The JSON of the position; for piles that the entry would refuse, the object
+// {"error": the refusal}.
+std::string ExplainJson(const std::vector<int>& piles);
+
+}  // namespace korv::explain
