@@ -31,29 +31,41 @@ using korv::testing::MemorySystem;
   std::abort();
 }
 
-// The texts of the ends are written whole, the dialogue byte by byte; keeping
-// them apart tells the end of the run from anything the input could have made
-// the dialogue echo.
-class EndRecordingSystem : public MemorySystem {
- public:
-  using MemorySystem::MemorySystem;
-  void Write(std::string_view bytes) override {
-    MemorySystem::Write(bytes);
-    if (bytes.size() > 1) endText.append(bytes);
+bool IsHexGroup(std::string_view text) {
+  if (text.size() != 4) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
   }
-  std::string endText;
-};
+  return true;
+}
 
+// The text the end of the run wrote at the end of the output: a fault
+// report (its line end, its line with the place, its line end), "*Break*",
+// or nothing. The dialogue cannot end so: an answer is shown with its line
+// end and a line it refuses is answered with "Redo from start".
+std::string_view EndText(std::string_view output) {
+  constexpr std::string_view kBreak = "*Break*";
+  if (output.size() >= kBreak.size() && output.substr(output.size() - kBreak.size()) == kBreak) {
+    return kBreak;
+  }
+  constexpr std::string_view kPlace = " in module KORV     at address ";
+  constexpr std::size_t kTail = kPlace.size() + 9 + 2;  // the place, XXXX:XXXX, CR LF
+  if (output.size() < kTail + 2) return {};
+  const std::string_view tail = output.substr(output.size() - kTail);
+  if (tail.substr(0, kPlace.size()) != kPlace || !IsHexGroup(tail.substr(kPlace.size(), 4)) ||
+      tail[kPlace.size() + 4] != ':' || !IsHexGroup(tail.substr(kPlace.size() + 5, 4)) ||
+      tail.substr(kTail - 2) != "\r\n") {
+    return {};
+  }
+  const std::size_t lineStart = output.rfind("\r\n", output.size() - kTail);
+  if (lineStart == std::string_view::npos) return {};
+  return output.substr(lineStart);
+}
+
+// An end text (above) that reports fault 62.
 bool IsInputPastEndReport(std::string_view text) {
   constexpr std::string_view head = "\r\nInput past end of file in module KORV     at address ";
-  if (text.size() != head.size() + 9 + 2 || text.substr(0, head.size()) != head) return false;
-  const std::string_view place = text.substr(head.size(), 9);
-  for (std::size_t i = 0; i < place.size(); ++i) {
-    const char c = place[i];
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-    if (i == 4 ? c != ':' : !hex) return false;
-  }
-  return text.substr(head.size() + 9) == "\r\n";
+  return text.size() == head.size() + 9 + 2 && text.substr(0, head.size()) == head;
 }
 
 constexpr korv::DisplayMode kScreens[] = {{80, 25, true}, {40, 25, true}, {80, 43, true}, {80, 50, true}};
@@ -67,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const bool outputToScreen = (data[0] & 1) != 0;
   const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-  EndRecordingSystem system(input, false, outputToScreen);
+  MemorySystem system(input, false, outputToScreen);
   korv::Display display(kScreens[(data[0] >> 1) & 3]);
   korv::testing::ScriptedKeyboard keyboard;  // no keys: input is not the keyboard
 
@@ -87,13 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outputToScreen) return 0;  // the end texts went to the screen
 
   const bool pastEnd = system.readsPastEnd != 0;
-  if (IsInputPastEndReport(system.endText)) {
+  const std::string_view endText = EndText(system.output);
+  if (IsInputPastEndReport(endText)) {
     if (!pastEnd) Finding("fault 62 before the end of the input", system.output);
-  } else if (system.endText == "*Break*") {
+  } else if (endText == "*Break*") {
     if (pastEnd || system.position == 0 || input[system.position - 1] != 3) {
       Finding("a break without Ctrl-C", system.output);
     }
-  } else if (system.endText.empty()) {
+  } else if (endText.empty()) {
     if (pastEnd) Finding("the end of the input was read but not reported", system.output);
     constexpr std::string_view stop = "Press 1 to stop? ";
     const std::string& output = system.output;
@@ -102,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Finding("the run ended without the stop answer", system.output);
     }
   } else {
-    Finding("the run ended by another fault", system.output + "\n--- end text ---\n" +
-                                                   system.endText);
+    Finding("the run ended by another fault",
+            system.output + "\n--- end text ---\n" + std::string(endText));
   }
   return 0;
 }

@@ -74,6 +74,8 @@ void ClearScreen(Console& console);
 void PrintText(Console& console, std::string_view text, bool endLine);
 void WriteItem(Console& console, std::string_view text);
 void WriteChar(Console& console, std::uint8_t code);
+// Each byte as WriteChar writes it; to redirected output in runs of bytes.
+void WriteChars(Console& console, std::string_view text);
 void NewLine(Console& console);
 // A line end on the display only, wherever standard output goes: that of an
 // accepted answer while output is redirected.

@@ -48,7 +48,10 @@ struct ScrollRecord {
 };
 
 // The one grid. The console writes it; a presenter reads it back and takes
-// its scrolls.
+// its scrolls. A scroll of whole rows moves no cells: the rows are held in an
+// order of their own, and a scroll turns that order round. A row that became
+// blanks as a whole (by a scroll, a clear, a new mode, a repeated blank over
+// the whole row) keeps only their attribute until a cell of it is written.
 class Display {
  public:
   explicit Display(DisplayMode mode = {});
@@ -90,12 +93,24 @@ class Display {
  private:
   static constexpr std::size_t kScrollLogLimit = 64;
 
-  Cell& CellAt(int row, int column);
+  static constexpr std::uint16_t kCellsHeld = 0x100;
+
+  void ResetRows();
+  std::size_t PlaceOf(int row) const { return rowAt_[static_cast<std::size_t>(row - 1)]; }
+  void BlankRow(int row, std::uint8_t attribute) { blankIn_[PlaceOf(row)] = attribute; }
+  // The row's cells, ready to be written.
+  Cell* WritableRow(int row);
   bool Inside(int row, int column) const;
   void LogScroll(const ScrollRecord& scroll);
 
   DisplayMode mode_;
+  // The rows' cells, each row columns wide, in an order of their own:
+  // rowAt_[row - 1] is the place in cells_ of the row shown at row. The row
+  // at a place is all blanks in the attribute blankIn_[place], or, when that
+  // is kCellsHeld, what its cells hold.
   std::vector<Cell> cells_;
+  std::vector<std::uint8_t> rowAt_;
+  std::vector<std::uint16_t> blankIn_;
   CursorState cursor_{};
   ScrollLog log_;
 };

@@ -17,7 +17,7 @@ void EndAcceptedLine(Console& console) {
     NewLine(console);
     return;
   }
-  for (const char c : console.line.View()) WriteChar(console, static_cast<std::uint8_t>(c));
+  WriteChars(console, console.line.View());
   NewLine(console);
   ScreenNewLine(console);
 }

@@ -1,6 +1,6 @@
 // Text and line ends: into the cells of the display when standard output is
 // the console, as bytes to standard output when it is not. Both sinks share
-// the item rule. WriteChar and NewLine choose the sink; WriteItem reads the
+// the item rule. WriteChar, WriteChars and NewLine choose the sink; WriteItem reads the
 // column of the sink in use, and on the console writes an item that fits and
 // holds no control code as one run of cells.
 #include <algorithm>
@@ -93,36 +93,51 @@ void WriteCharToScreen(Console& console, std::uint8_t code) {
 }
 
 void WriteLineEndBytes(Console& console) {
-  WriteByte(console.system, kCarriageReturn);
-  WriteByte(console.system, kLineFeed);
+  console.system.Write("\r\n");
   console.state.outputColumn = 1;
 }
 
-// Redirected output: every byte leaves at once, and the output column is
-// counted so that the item rule can break lines by the screen's width.
-void WriteCharToOutput(Console& console, std::uint8_t code) {
+// Redirected output: the bytes leave in runs, a run handed on whole when a
+// byte that is not written as it is ends it, and the output column is
+// counted so that the item rule can break lines by the screen's width. Code
+// 0 is not written and codes 10 and 13 become a line end; tab, 11 and 12 are
+// written as they are and set the column.
+void WriteCharsToOutput(Console& console, std::string_view text) {
   ConsoleState& state = console.state;
-  switch (code) {
-    case 0:
-      return;
-    case kLineFeed:
-    case kCarriageReturn:
-      WriteLineEndBytes(console);
-      return;
-    case kHome:
-    case kFormFeed:
-      WriteByte(console.system, code);
-      state.outputColumn = 1;
-      return;
-    case kTab:
-      WriteByte(console.system, code);
-      state.outputColumn = static_cast<std::uint8_t>((state.outputColumn - 1) / 8 * 8 + 9);
-      return;
-    default:
-      WriteByte(console.system, code);
-      ++state.outputColumn;
-      return;
+  std::size_t runStart = 0;   // the first byte not handed on yet
+  std::size_t countedTo = 0;  // the first byte not counted in the column yet
+  const auto countTo = [&](std::size_t end) {
+    state.outputColumn = static_cast<std::uint8_t>(state.outputColumn + (end - countedTo));
+    countedTo = end;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<std::uint8_t>(text[i]);
+    if (code >= 32) continue;
+    switch (code) {
+      case 0:
+      case kLineFeed:
+      case kCarriageReturn:
+        countTo(i);
+        if (i > runStart) console.system.Write(text.substr(runStart, i - runStart));
+        runStart = countedTo = i + 1;
+        if (code != 0) WriteLineEndBytes(console);
+        break;
+      case kHome:
+      case kFormFeed:
+        state.outputColumn = 1;
+        countedTo = i + 1;
+        break;
+      case kTab:
+        countTo(i);
+        state.outputColumn = static_cast<std::uint8_t>((state.outputColumn - 1) / 8 * 8 + 9);
+        countedTo = i + 1;
+        break;
+      default:
+        break;
+    }
   }
+  countTo(text.size());
+  if (runStart < text.size()) console.system.Write(text.substr(runStart));
 }
 
 bool HoldsControlCode(std::string_view text) {
@@ -133,11 +148,16 @@ bool HoldsControlCode(std::string_view text) {
 }  // namespace
 
 void WriteChar(Console& console, std::uint8_t code) {
+  const char c = static_cast<char>(code);
+  WriteChars(console, std::string_view(&c, 1));
+}
+
+void WriteChars(Console& console, std::string_view text) {
   PrepareDisplay(console);
   if (console.state.outputToConsole) {
-    WriteCharToScreen(console, code);
+    for (const char c : text) WriteCharToScreen(console, static_cast<std::uint8_t>(c));
   } else {
-    WriteCharToOutput(console, code);
+    WriteCharsToOutput(console, text);
   }
 }
 
@@ -188,7 +208,7 @@ void WriteItem(Console& console, std::string_view text) {
     PlaceCursor(console);
     return;
   }
-  for (const char c : text) WriteChar(console, static_cast<std::uint8_t>(c));
+  WriteChars(console, text);
 }
 
 void PrintText(Console& console, std::string_view text, bool endLine) {
