@@ -76,9 +76,9 @@ endif()
 add_custom_command(
   OUTPUT ${KORV_WEB_DIR}/korv-mono.woff2
   COMMAND ${KORV_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_font.py
-          ${CMAKE_SOURCE_DIR}/src/console/terminal/cp437.cpp ${korv_font_source}
+          ${CMAKE_SOURCE_DIR}/src/console/character_set.cpp ${korv_font_source}
           ${KORV_WEB_DIR}/korv-mono.woff2
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_font.py ${CMAKE_SOURCE_DIR}/src/console/terminal/cp437.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web_font.py ${CMAKE_SOURCE_DIR}/src/console/character_set.cpp
   COMMENT "The page's font")
 
 set(korv_icons icon-192.png icon-512.png icon-maskable-512.png favicon.ico)

@@ -4,7 +4,7 @@
 # platform and its tests are not part of this build.
 
 korv_library(korv_win32 src/platform/win32)
-target_link_libraries(korv_win32 PUBLIC korv_terminal korv_runtime)
+target_link_libraries(korv_win32 PUBLIC korv_console korv_runtime)
 
 add_executable(korv src/app/windows_main.cpp)
 target_link_libraries(korv PRIVATE korv_run korv_win32)

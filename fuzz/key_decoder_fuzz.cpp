@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/cp437.hpp"
+#include "console/character_set.hpp"
 #include "console/terminal/key_decoder.hpp"
 
 namespace {
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> WellFormedCharacters(std::string_view bytes) {
       character = (character << 6) | (next & 0x3F);
     }
     if (i == length) {
-      if (const auto code = korv::terminal::CodeOfCharacter(character)) codes.push_back(*code);
+      if (const auto code = korv::CodeOfCharacter(character)) codes.push_back(*code);
     } else if (at + i >= bytes.size()) {
       break;  // unfinished
     }

@@ -2,7 +2,7 @@
 """Makes the browser page's font: DejaVu Sans Mono cut down to the glyphs of
 the PC character set, as WOFF2.
 
-The glyphs are read from the terminal's own table (cp437.cpp), so the page
+The glyphs are read from the console's own table (src/console/character_set.cpp), so the page
 shows every character code exactly as the terminal edition draws it.
 
 usage: web_font.py CP437_CPP FONT_TTF OUT_WOFF2

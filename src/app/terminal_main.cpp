@@ -15,6 +15,7 @@
 #include "app/run.hpp"
 #include "app/usage.hpp"
 #include "console/display.hpp"
+#include "console/screen_mode.hpp"
 #include "console/terminal/presenter.hpp"
 #include "console/terminal/terminal_kind.hpp"
 #include "platform/posix/io.hpp"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
   DisplayMode mode;
   int rows = 0;
   int columns = 0;
-  if (tty->WindowSize(rows, columns)) mode = terminal::ModeForWindow(rows, columns);
+  if (tty->WindowSize(rows, columns)) mode = ModeForWindow(rows, columns);
   Display grid(mode);
   terminal::TerminalPresenter presenter(grid, *tty, kind);
   posix::TerminalSystem system(streams, presenter);

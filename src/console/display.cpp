@@ -155,13 +155,4 @@ Display::ScrollLog Display::TakeScrolls() {
   return taken;
 }
 
-std::string Display::RowText(int row) const {
-  std::string text;
-  for (int column = 1; column <= mode_.columns; ++column) {
-    text.push_back(static_cast<char>(At(row, column).character));
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 }  // namespace korv

@@ -77,8 +77,6 @@ class Display {
   int Rows() const { return mode_.rows; }
   int Columns() const { return mode_.columns; }
   const Cell& At(int row, int column) const;
-  // The characters of a row, with the blanks at its end taken off.
-  std::string RowText(int row) const;
 
   // The scrolls since the log was last taken, oldest first. A presenter that
   // replays them as scrolls of its own takes them; the log holds a bounded

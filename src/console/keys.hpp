@@ -76,6 +76,7 @@ inline constexpr std::uint8_t kCtrlUp = 0x8D;
 inline constexpr std::uint8_t kCtrlDown = 0x91;
 inline constexpr std::uint8_t kCtrlInsert = 0x92;
 inline constexpr std::uint8_t kCtrlDelete = 0x93;
+inline constexpr std::uint8_t kCtrlTab = 0x94;
 inline constexpr std::uint8_t kAltHome = 0x97;
 inline constexpr std::uint8_t kAltUp = 0x98;
 inline constexpr std::uint8_t kAltPageUp = 0x99;

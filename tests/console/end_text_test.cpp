@@ -5,6 +5,7 @@
 
 #include "console/finish_run.hpp"
 #include "console/screen_fixture.hpp"
+#include "support/row_text.hpp"
 
 namespace korv::testing {
 namespace {
@@ -19,11 +20,11 @@ TEST(EndText, LineFeedOnTheLastRowScrollsTheWholeScreen) {
   SetColor(screen.console, 14, 0);
     WriteEndText(screen.console, "\r\nOverflow\r\n");
 
-  EXPECT_EQ(screen.display.RowText(1), "row 2");
-  EXPECT_EQ(screen.display.RowText(23), "row 24");
-  EXPECT_EQ(screen.display.RowText(24), "Overflow");
+  EXPECT_EQ(RowText(screen.display, 1), "row 2");
+  EXPECT_EQ(RowText(screen.display, 23), "row 24");
+  EXPECT_EQ(RowText(screen.display, 24), "Overflow");
   EXPECT_EQ(screen.display.At(24, 1).attribute, 0x0E);
-  EXPECT_EQ(screen.display.RowText(25), "");
+  EXPECT_EQ(RowText(screen.display, 25), "");
   EXPECT_EQ(screen.console.state.cursorRow, 25);
   EXPECT_EQ(screen.console.state.cursorColumn, 1);
   EXPECT_EQ(screen.display.Cursor().row, 25);
@@ -37,8 +38,8 @@ TEST(EndText, ContinuesAtTheOutputPositionAndWrapsAtTheRightEdge) {
   WriteItem(screen.console, Repeat('a', 77));
     WriteEndText(screen.console, "b");
   WriteEndText(screen.console, "cdef");
-  EXPECT_EQ(screen.display.RowText(1), Repeat('a', 77) + "bcd");
-  EXPECT_EQ(screen.display.RowText(2), "ef");
+  EXPECT_EQ(RowText(screen.display, 1), Repeat('a', 77) + "bcd");
+  EXPECT_EQ(RowText(screen.display, 2), "ef");
   EXPECT_EQ(screen.console.state.cursorRow, 2);
   EXPECT_EQ(screen.console.state.cursorColumn, 3);
 }
@@ -48,9 +49,9 @@ TEST(EndText, CarriageReturnOnAFullRowGoesToItsStart) {
   ClearScreen(screen.console);
   PrintText(screen.console, Repeat('a', 80), false);
     WriteEndText(screen.console, "\r\nX");
-  EXPECT_EQ(screen.display.RowText(1), Repeat('a', 80));
-  EXPECT_EQ(screen.display.RowText(2), "X");
-  EXPECT_EQ(screen.display.RowText(3), "");
+  EXPECT_EQ(RowText(screen.display, 1), Repeat('a', 80));
+  EXPECT_EQ(RowText(screen.display, 2), "X");
+  EXPECT_EQ(RowText(screen.display, 3), "");
 }
 
 TEST(EndText, BellGoesToTheOperatingSystem) {
@@ -58,7 +59,7 @@ TEST(EndText, BellGoesToTheOperatingSystem) {
   ClearScreen(screen.console);
     WriteEndText(screen.console, "\a");
   EXPECT_EQ(screen.system.output, "\a");
-  EXPECT_EQ(screen.display.RowText(1), "");
+  EXPECT_EQ(RowText(screen.display, 1), "");
   EXPECT_EQ(screen.console.state.cursorColumn, 1);
 }
 
@@ -68,7 +69,7 @@ TEST(EndTextRedirected, BytesAndKeysGoToTheOperatingSystem) {
     WriteEndText(screen.console, "\r\nOverflow");
   WriteEndText(screen.console, "!");
   EXPECT_EQ(screen.system.output, "\r\nOverflow!");
-  EXPECT_EQ(screen.display.RowText(1), "");
+  EXPECT_EQ(RowText(screen.display, 1), "");
   EXPECT_EQ(screen.keyboard.keysRead, 0);
 }
 

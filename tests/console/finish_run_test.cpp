@@ -11,6 +11,7 @@
 #include "runtime/catalogue.hpp"
 #include "support/memory_system.hpp"
 #include "support/end_of.hpp"
+#include "support/row_text.hpp"
 
 namespace korv {
 namespace {
@@ -84,7 +85,7 @@ TEST(FaultEnd, WaitsForAKeyOnlyWhenBothStreamsAreTheConsole) {
     EXPECT_EQ(screen.keyboard.keysRead, c.waits) << c.in << c.out;
     if (c.waits) {
       EXPECT_EQ(screen.system.pauses, 1);
-      EXPECT_EQ(screen.display.RowText(4), "Hit any key to return to system");
+      EXPECT_EQ(RowText(screen.display, 4), "Hit any key to return to system");
       EXPECT_EQ(screen.console.state.cursorRow, 5);
     }
   }
@@ -114,7 +115,7 @@ TEST(EndProgram, WritesNothingAndGivesTheConsoleBack) {
   ScreenFixture screen;
   EXPECT_EQ(FinishRun(screen.console, EndOf([] { EndProgram(); })), 0);
   EXPECT_EQ(screen.system.output, "");
-  EXPECT_EQ(screen.display.RowText(1), "");
+  EXPECT_EQ(RowText(screen.display, 1), "");
   EXPECT_FALSE(screen.display.Cursor().shape.hidden);
   EXPECT_EQ(screen.system.pauses, 0);
 }

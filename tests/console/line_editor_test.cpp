@@ -10,6 +10,7 @@
 #include "console/display.hpp"
 #include "runtime/faults.hpp"
 #include "support/memory_system.hpp"
+#include "support/row_text.hpp"
 #include "support/scripted_keyboard.hpp"
 
 namespace korv {
@@ -71,7 +72,7 @@ TEST(LineEditorScreen, TypedTextFollowsThePromptAndEnterLeavesTheCursorAtItsEnd)
   screen.keyboard.PressExtended(scan::kHome);
   screen.keyboard.Press(kEnter);
   EXPECT_EQ(screen.Ask("Piles: ? "), "123");
-  EXPECT_EQ(screen.display.RowText(1), "Piles: ? 123");
+  EXPECT_EQ(RowText(screen.display, 1), "Piles: ? 123");
   EXPECT_EQ(screen.console.state.cursorRow, 1);
   EXPECT_EQ(screen.console.state.cursorColumn, 13)
       << "at the end of the text, not at the cursor index";
@@ -107,7 +108,7 @@ TEST(LineEditorScreen, RedrawShowsEachEditAndBlanksAShortenedTail) {
     for (const Key key : c.keys) screen.keyboard.Press(key);
     screen.keyboard.Press(kEnter);
     screen.Ask("? ");
-    EXPECT_EQ(screen.display.RowText(1), c.row) << c.name;
+    EXPECT_EQ(RowText(screen.display, 1), c.row) << c.name;
     EXPECT_EQ(screen.display.At(1, 8).attribute, 0x1E)
         << c.name << ": drawn and blanked in the current colours";
   }
@@ -123,8 +124,8 @@ TEST(LineEditorScreen, ALongLineContinuesOnTheNextRowAndLeftCrossesBack) {
   screen.keyboard.Type("X");
   screen.keyboard.Press(kEnter);
   EXPECT_EQ(screen.Ask(std::string(70, '.')), "abcdefghiXklmnopqrst");
-  EXPECT_EQ(screen.display.RowText(1), std::string(70, '.') + "abcdefghiX");
-  EXPECT_EQ(screen.display.RowText(2), "klmnopqrst");
+  EXPECT_EQ(RowText(screen.display, 1), std::string(70, '.') + "abcdefghiX");
+  EXPECT_EQ(RowText(screen.display, 2), "klmnopqrst");
 
   // The cursor as each key was read: index 10 is column 1 of row 2, and one
   // left from there is the last column of row 1.
@@ -155,10 +156,10 @@ TEST(LineEditorScreen, TheTextAreaScrollsWhenTheLineGrowsPastItsLastRow) {
   screen.keyboard.Press(kEnter);
   EXPECT_EQ(screen.Ask("? "), "X" + std::string(79, 'a') + "bbbbb");
 
-  EXPECT_EQ(screen.display.RowText(1), "") << "the first row scrolled away";
-  EXPECT_EQ(screen.display.RowText(23), "top? X" + std::string(74, 'a'));
-  EXPECT_EQ(screen.display.RowText(24), "aaaaabbbbb");
-  EXPECT_EQ(screen.display.RowText(25).substr(0, 9), "1       2") << "the bottom row does not move";
+  EXPECT_EQ(RowText(screen.display, 1), "") << "the first row scrolled away";
+  EXPECT_EQ(RowText(screen.display, 23), "top? X" + std::string(74, 'a'));
+  EXPECT_EQ(RowText(screen.display, 24), "aaaaabbbbb");
+  EXPECT_EQ(RowText(screen.display, 25).substr(0, 9), "1       2") << "the bottom row does not move";
   EXPECT_EQ(screen.console.state.cursorRow, 24);
   EXPECT_EQ(screen.console.state.cursorColumn, 11);
 }
@@ -171,8 +172,8 @@ TEST(LineEditorScreen, APromptEndingAtTheRightEdgeStartsTheTextOnTheNextRow) {
     screen.keyboard.Press(kEnter);
     EXPECT_EQ(screen.Ask(std::string(80, 'p')), "42");
     const int textRow = std::min(promptRow + 1, 24);
-    EXPECT_EQ(screen.display.RowText(textRow - 1), std::string(80, 'p')) << promptRow;
-    EXPECT_EQ(screen.display.RowText(textRow), "42") << promptRow;
+    EXPECT_EQ(RowText(screen.display, textRow - 1), std::string(80, 'p')) << promptRow;
+    EXPECT_EQ(RowText(screen.display, textRow), "42") << promptRow;
     EXPECT_EQ(screen.console.state.cursorRow, textRow);
     EXPECT_EQ(screen.console.state.cursorColumn, 3);
   }
@@ -187,9 +188,9 @@ TEST(LineEditorScreen, ATextEndingAtTheRightEdgeKeepsTheCursorJustPastIt) {
   EXPECT_EQ(screen.console.state.cursorRow, 24);
   EXPECT_EQ(screen.console.state.cursorColumn, 81)
       << "no row is taken before a character goes there";
-  EXPECT_EQ(screen.display.RowText(23), "") << "nothing scrolled";
+  EXPECT_EQ(RowText(screen.display, 23), "") << "nothing scrolled";
   NewLine(screen.console);
-  EXPECT_EQ(screen.display.RowText(23), "? " + std::string(78, '7'))
+  EXPECT_EQ(RowText(screen.display, 23), "? " + std::string(78, '7'))
       << "one line end, no empty row";
 }
 
@@ -201,7 +202,7 @@ TEST(LineEditorScreen, CtrlTShowsAndHidesTheLabelsForTheWholeRun) {
   screen.keyboard.Press(kEnter);
   EXPECT_EQ(screen.Ask("? "), "12") << "the cursor stays where it was";
   EXPECT_TRUE(screen.console.labelsShown);
-  EXPECT_EQ(screen.display.RowText(25),
+  EXPECT_EQ(RowText(screen.display, 25),
             "1       2       3       4       5       6       7       8       9       10");
   NewLine(screen.console);
 
@@ -209,15 +210,15 @@ TEST(LineEditorScreen, CtrlTShowsAndHidesTheLabelsForTheWholeRun) {
   screen.keyboard.Press(kEnter);
   screen.Ask("? ");
   EXPECT_TRUE(screen.console.labelsShown) << "kept across lines";
-  EXPECT_EQ(screen.display.RowText(25).substr(0, 3), "1  ");
+  EXPECT_EQ(RowText(screen.display, 25).substr(0, 3), "1  ");
   NewLine(screen.console);
 
   screen.keyboard.Press(Ctrl('T'));
   screen.keyboard.Press(kEnter);
   screen.Ask("? ");
   EXPECT_FALSE(screen.console.labelsShown);
-  EXPECT_EQ(screen.display.RowText(25), "");
-  EXPECT_EQ(screen.display.RowText(1), "? 12");
+  EXPECT_EQ(RowText(screen.display, 25), "");
+  EXPECT_EQ(RowText(screen.display, 1), "? 12");
   EXPECT_EQ(screen.Beeps(), 0);
 }
 
@@ -289,7 +290,7 @@ TEST(LineEditorScreen, TheBreakEndsTheRunWithTheCursorAtTheEndOfTheText) {
     }
     EXPECT_EQ(screen.console.state.cursorColumn, 13);
     EXPECT_EQ(screen.display.Cursor().column, 13);
-    EXPECT_EQ(screen.display.RowText(1), "Piles: ? 123");
+    EXPECT_EQ(RowText(screen.display, 1), "Piles: ? 123");
   }
 }
 
@@ -403,7 +404,7 @@ TEST(LineEditorRedirected, BytesGetTheSameEditingAsTheirKeys) {
     Screen redirected({}, c.bytes + "\r", false, true);
     EXPECT_EQ(redirected.Ask("? "), c.accepted) << c.name << " (bytes)";
     EXPECT_EQ(redirected.Beeps(), c.beeps) << c.name << " (bytes)";
-    EXPECT_EQ(redirected.display.RowText(1), typed.display.RowText(1))
+    EXPECT_EQ(RowText(redirected.display, 1), RowText(typed.display, 1))
         << c.name << ": the same echo";
   }
 }
@@ -419,7 +420,7 @@ TEST(LineEditorRedirected, CtrlCInTheInputIsTheBreak) {
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.code, kCodeBreak);
   }
-  EXPECT_EQ(screen.display.RowText(1), "? 12");
+  EXPECT_EQ(RowText(screen.display, 1), "? 12");
 }
 
 TEST(LineEditorRedirected, EachCarriageReturnEndsOneLine) {
@@ -427,8 +428,8 @@ TEST(LineEditorRedirected, EachCarriageReturnEndsOneLine) {
   EXPECT_EQ(screen.Ask("? "), "3");
   NewLine(screen.console);
   EXPECT_EQ(screen.Ask("? "), "4");
-  EXPECT_EQ(screen.display.RowText(1), "? 3");
-  EXPECT_EQ(screen.display.RowText(2), "? 4");
+  EXPECT_EQ(RowText(screen.display, 1), "? 3");
+  EXPECT_EQ(RowText(screen.display, 2), "? 4");
 }
 
 TEST(LineEditorRedirected, TheEndOfInputIsFaultSixtyTwoWithTheCursorAtTheEndOfTheText) {
@@ -439,7 +440,7 @@ TEST(LineEditorRedirected, TheEndOfInputIsFaultSixtyTwoWithTheCursorAtTheEndOfTh
   } catch (const RunEnd& end) {
     EXPECT_EQ(end.code, kFaultInputPastEnd);
   }
-  EXPECT_EQ(screen.display.RowText(1), "? 12") << "the bytes are echoed";
+  EXPECT_EQ(RowText(screen.display, 1), "? 12") << "the bytes are echoed";
   EXPECT_EQ(screen.console.state.cursorColumn, 5);
   EXPECT_EQ(screen.system.readsPastEnd, 1);
 }
@@ -463,7 +464,7 @@ TEST(LineEditorRedirected, WithBothStreamsRedirectedNothingIsEchoed) {
                 "3\x07\r",
                 false, false);
   EXPECT_EQ(screen.Ask("? "), "13");
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.display.RowText(row), "") << row;
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(screen.display, row), "") << row;
   EXPECT_EQ(screen.system.output, "? \a") << "the prompt and the beep only";
 }
 
@@ -472,7 +473,7 @@ TEST(LineEditorRedirected, WithOutputRedirectedTheEchoGoesToTheScreenOnly) {
   screen.keyboard.Type("42");
   screen.keyboard.Press(kEnter);
   EXPECT_EQ(screen.Ask("? "), "42");
-  EXPECT_EQ(screen.display.RowText(1), "42");
+  EXPECT_EQ(RowText(screen.display, 1), "42");
   EXPECT_EQ(screen.system.output, "? ");
 }
 

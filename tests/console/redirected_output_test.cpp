@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen_fixture.hpp"
+#include "support/row_text.hpp"
 
 namespace korv::testing {
 namespace {
@@ -82,8 +83,8 @@ TEST(RedirectedOutputDisplay, ColoursAndClearingStillActOnTheDisplay) {
   ClearScreen(screen.console);
   EXPECT_EQ(screen.system.output, "abc");
   EXPECT_EQ(screen.console.state.outputColumn, 4);
-  EXPECT_EQ(screen.display.RowText(3), "");
-  EXPECT_EQ(screen.display.RowText(25), "");
+  EXPECT_EQ(RowText(screen.display, 3), "");
+  EXPECT_EQ(RowText(screen.display, 25), "");
   EXPECT_TRUE(screen.RowHasAttribute(3, 0x1E));
   EXPECT_TRUE(screen.RowHasAttribute(25, 0x1E));
   EXPECT_EQ(screen.console.state.cursorRow, 1);

@@ -8,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "support/memory_system.hpp"
+#include "support/row_text.hpp"
 #include "support/scripted_keyboard.hpp"
 
 namespace korv::testing {
@@ -29,7 +30,7 @@ struct ScreenFixture {
   // Row texts 1..count, trailing blanks taken off.
   std::vector<std::string> Rows(int count) const {
     std::vector<std::string> rows;
-    for (int row = 1; row <= count; ++row) rows.push_back(display.RowText(row));
+    for (int row = 1; row <= count; ++row) rows.push_back(RowText(display, row));
     return rows;
   }
 

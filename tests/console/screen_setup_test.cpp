@@ -3,6 +3,7 @@
 
 #include "console/screen_fixture.hpp"
 #include "runtime/faults.hpp"
+#include "support/row_text.hpp"
 
 namespace korv::testing {
 namespace {
@@ -96,7 +97,7 @@ TEST(ScreenSetup, ClearScreenBlanksEveryRowAndGoesHome) {
   SetColor(screen.console, 14, 1);
   ClearScreen(screen.console);
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(screen.display.RowText(row), "") << row;
+    EXPECT_EQ(RowText(screen.display, row), "") << row;
     EXPECT_TRUE(screen.RowHasAttribute(row, 0x1E)) << row;
   }
   EXPECT_EQ(screen.console.state.cursorRow, 1);
@@ -104,7 +105,7 @@ TEST(ScreenSetup, ClearScreenBlanksEveryRowAndGoesHome) {
   EXPECT_EQ(screen.display.Cursor().row, 1);
   EXPECT_EQ(screen.display.Cursor().column, 1);
   PrintText(screen.console, "first", true);
-  EXPECT_EQ(screen.display.RowText(1), "first");
+  EXPECT_EQ(RowText(screen.display, 1), "first");
 }
 
 struct LabelCase {
@@ -123,9 +124,9 @@ TEST_P(ScreenLabels, ClearScreenDrawsTheLabelLineAgain) {
   SetColor(screen.console, 14, 1);
   PrintText(screen.console, "text", false);
   ClearScreen(screen.console);
-  EXPECT_EQ(screen.display.RowText(25), c.bottomRow);
+  EXPECT_EQ(RowText(screen.display, 25), c.bottomRow);
   EXPECT_TRUE(screen.RowHasAttribute(25, 0x1E));
-  EXPECT_EQ(screen.display.RowText(1), "");
+  EXPECT_EQ(RowText(screen.display, 1), "");
   EXPECT_EQ(screen.display.Cursor().row, 1);
 }
 
@@ -142,11 +143,11 @@ TEST(ScreenSetup, HiddenLabelsLeaveABlankBottomRow) {
   ScreenFixture screen;
   screen.console.labelsShown = true;
   DrawBottomRow(screen.console);
-  ASSERT_EQ(screen.display.RowText(25).substr(0, 2), "1 ");
+  ASSERT_EQ(RowText(screen.display, 25).substr(0, 2), "1 ");
   screen.console.labelsShown = false;
   SetColor(screen.console, 2, 0);
   DrawBottomRow(screen.console);
-  EXPECT_EQ(screen.display.RowText(25), "");
+  EXPECT_EQ(RowText(screen.display, 25), "");
   EXPECT_TRUE(screen.RowHasAttribute(25, 0x02));
 }
 
@@ -172,7 +173,7 @@ TEST(ScreenSetup, StartTakesTheModeAndCursorAsFound) {
   EXPECT_TRUE(display.Cursor().shape.hidden);  // hidden while the program writes
 
   WriteItem(console, "go");
-  EXPECT_EQ(display.RowText(10), "      go");
+  EXPECT_EQ(RowText(display, 10), "      go");
 
   RestoreConsole(console);
   const CursorState shown = display.Cursor();
@@ -193,15 +194,15 @@ TEST(ScreenSetup, CursorOnTheBottomRowScrollsOnceAtTheFirstOperation) {
   Console console(display, keyboard, system);
   StartConsole(console);
   EXPECT_EQ(console.state.cursorRow, 24);
-  EXPECT_EQ(display.RowText(24), "p");  // nothing moves before the first operation
+  EXPECT_EQ(RowText(display, 24), "p");  // nothing moves before the first operation
 
   PrintText(console, "x", false);
-  EXPECT_EQ(display.RowText(23), "p");
-  EXPECT_EQ(display.RowText(24), "   x");
-  EXPECT_EQ(display.RowText(25), "C");
+  EXPECT_EQ(RowText(display, 23), "p");
+  EXPECT_EQ(RowText(display, 24), "   x");
+  EXPECT_EQ(RowText(display, 25), "C");
   PrintText(console, "y", false);
-  EXPECT_EQ(display.RowText(23), "p");  // the first operation's scroll happens once only
-  EXPECT_EQ(display.RowText(24), "   xy");
+  EXPECT_EQ(RowText(display, 23), "p");  // the first operation's scroll happens once only
+  EXPECT_EQ(RowText(display, 24), "   xy");
 }
 
 TEST(ScreenSetup, GraphicsModeBecomesTextModeAtTheFirstOperation) {
@@ -222,7 +223,7 @@ TEST(ScreenSetup, GraphicsModeBecomesTextModeAtTheFirstOperation) {
   EXPECT_TRUE(mode.text);
   EXPECT_EQ(mode.columns, 40);
   EXPECT_EQ(mode.rows, 25);
-  EXPECT_EQ(display.RowText(1), "text");
+  EXPECT_EQ(RowText(display, 1), "text");
   EXPECT_TRUE(display.Cursor().shape.hidden);
 }
 
@@ -242,9 +243,9 @@ TEST(ScreenSetup, SmallestAndTallestScreens) {
     ClearScreen(screen.console);
     for (int line = 0; line < 300; ++line) PrintText(screen.console, Repeat('w', 90), true);
     EXPECT_EQ(screen.console.state.cursorRow, rows - 1);
-    EXPECT_EQ(screen.display.RowText(rows - 1), "");
-    EXPECT_EQ(screen.display.RowText(rows - 2 > 0 ? rows - 2 : 1), rows == 2 ? "" : Repeat('w', 10));
-    EXPECT_EQ(screen.display.RowText(rows).substr(0, 9), "1       2");
+    EXPECT_EQ(RowText(screen.display, rows - 1), "");
+    EXPECT_EQ(RowText(screen.display, rows - 2 > 0 ? rows - 2 : 1), rows == 2 ? "" : Repeat('w', 10));
+    EXPECT_EQ(RowText(screen.display, rows).substr(0, 9), "1       2");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen_fixture.hpp"
+#include "support/row_text.hpp"
 
 namespace korv::testing {
 namespace {
@@ -86,7 +87,7 @@ TEST(ScreenText, MoveLineIsFiftyFourYellowCharacters) {
     WriteItem(screen.console, text);
   }
   PrintText(screen.console, " matches. ----I'm winning.....", true);
-  EXPECT_EQ(screen.display.RowText(1).size(), 54u);
+  EXPECT_EQ(RowText(screen.display, 1).size(), 54u);
   for (int column = 1; column <= 54; ++column) {
     EXPECT_EQ(screen.display.At(1, column).attribute, 0x0E) << column;
   }
@@ -104,9 +105,9 @@ TEST(ScreenText, LineEndOnTheLastAreaRowScrollsOnlyTheTextArea) {
   NewLine(screen.console);
 
   for (int row = 1; row <= 23; ++row) {
-    EXPECT_EQ(screen.display.RowText(row), "row " + std::to_string(row + 1));
+    EXPECT_EQ(RowText(screen.display, row), "row " + std::to_string(row + 1));
   }
-  EXPECT_EQ(screen.display.RowText(24), "");
+  EXPECT_EQ(RowText(screen.display, 24), "");
   EXPECT_TRUE(screen.RowHasAttribute(24, 0x0E));
   EXPECT_EQ(screen.display.At(25, 1), (Cell{'B', 0x4F}));
   EXPECT_EQ(screen.console.state.cursorRow, 24);
@@ -121,10 +122,10 @@ TEST(ScreenText, AThousandLinesKeepTheLastOnesAndNeverLeaveTheGrid) {
     PrintText(screen.console, "line " + std::to_string(line), true);
   }
   for (int row = 1; row <= 23; ++row) {
-    EXPECT_EQ(screen.display.RowText(row), "line " + std::to_string(977 + row));
+    EXPECT_EQ(RowText(screen.display, row), "line " + std::to_string(977 + row));
   }
-  EXPECT_EQ(screen.display.RowText(24), "");
-  EXPECT_EQ(screen.display.RowText(25), "");
+  EXPECT_EQ(RowText(screen.display, 24), "");
+  EXPECT_EQ(RowText(screen.display, 25), "");
   EXPECT_EQ(screen.console.state.cursorRow, 24);
 }
 
@@ -132,8 +133,8 @@ TEST(ScreenText, WrappingOnTheLastAreaRowScrollsAndStaysInTheGrid) {
   ScreenFixture screen(DisplayMode{40, 2, true});  // a text area of one row
   ClearScreen(screen.console);
   WriteItem(screen.console, Repeat('x', 40) + Repeat('y', 45));
-  EXPECT_EQ(screen.display.RowText(1), Repeat('y', 5));
-  EXPECT_EQ(screen.display.RowText(2), "");
+  EXPECT_EQ(RowText(screen.display, 1), Repeat('y', 5));
+  EXPECT_EQ(RowText(screen.display, 2), "");
   EXPECT_EQ(screen.console.state.cursorRow, 1);
   EXPECT_EQ(screen.console.state.cursorColumn, 6);
 }
@@ -181,7 +182,7 @@ TEST_P(ScreenControlCharacter, MovesTheCursorAsItsTableSays) {
   EXPECT_EQ(screen.display.Cursor().row, c.afterRow);
   EXPECT_EQ(screen.display.Cursor().column, std::min(c.afterColumn, 80));
   if (c.rowText != "-") {
-    EXPECT_EQ(screen.display.RowText(c.afterRow), c.rowText);
+    EXPECT_EQ(RowText(screen.display, c.afterRow), c.rowText);
   }
   EXPECT_EQ(screen.system.output, "");
 }
@@ -220,7 +221,7 @@ TEST(ScreenText, BellGoesToTheConsoleOutputAndWritesNoCell) {
   screen.PutCursor(3, 7);
   WriteChar(screen.console, 7);
   EXPECT_EQ(screen.system.output, "\a");
-  EXPECT_EQ(screen.display.RowText(3), "");
+  EXPECT_EQ(RowText(screen.display, 3), "");
   EXPECT_EQ(screen.console.state.cursorColumn, 7);
 }
 
@@ -230,7 +231,7 @@ TEST(ScreenText, FormFeedClearsTheScreen) {
   SetColor(screen.console, 2, 1);
   screen.PutCursor(9, 9);
   WriteChar(screen.console, 12);
-  EXPECT_EQ(screen.display.RowText(1), "");
+  EXPECT_EQ(RowText(screen.display, 1), "");
   EXPECT_TRUE(screen.RowHasAttribute(1, 0x12));
   EXPECT_TRUE(screen.RowHasAttribute(25, 0x12));
   EXPECT_EQ(screen.console.state.cursorRow, 1);
@@ -241,7 +242,7 @@ TEST(ScreenText, TabsAndMovesWriteBlanksInTheCurrentColours) {
   ScreenFixture screen;
   SetColor(screen.console, 14, 1);
   WriteItem(screen.console, "ab\tc");
-  EXPECT_EQ(screen.display.RowText(1), "ab      c");
+  EXPECT_EQ(RowText(screen.display, 1), "ab      c");
   EXPECT_EQ(screen.display.At(1, 5).attribute, 0x1E);
 }
 

@@ -9,6 +9,7 @@
 #include "console/display.hpp"
 #include "app/run.hpp"
 #include "support/memory_system.hpp"
+#include "support/row_text.hpp"
 #include "support/scripted_keyboard.hpp"
 
 namespace korv {
@@ -41,7 +42,7 @@ struct ConsoleRun {
   void ExpectRows(const std::vector<std::string>& rows, std::uint8_t attribute) const {
     for (int row = 1; row <= display.Rows(); ++row) {
       const std::string want = row <= static_cast<int>(rows.size()) ? rows[row - 1] : "";
-      EXPECT_EQ(display.RowText(row), want) << "row " << row;
+      EXPECT_EQ(RowText(display, row), want) << "row " << row;
       for (int column = 1; column <= static_cast<int>(want.size()); ++column) {
         EXPECT_EQ(display.At(row, column).attribute, attribute) << row << "," << column;
       }
@@ -75,7 +76,7 @@ TEST(ConsoleDialogue, StopAnswerEndsWithStatusZeroAndTheScreenStays) {
   run.Run("3\r3\r4\r5\r1\r");
   ASSERT_FALSE(run.keysRanOut);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.display.RowText(1), "From pile  1  remove  2  matches. ----I'm winning.....");
+  EXPECT_EQ(RowText(run.display, 1), "From pile  1  remove  2  matches. ----I'm winning.....");
   EXPECT_EQ(run.system.output, "");
   EXPECT_FALSE(run.display.Cursor().shape.hidden);
 }
@@ -138,8 +139,8 @@ TEST(ConsoleDialogue, ThousandTurnsScrollInsideTheGrid) {
   for (int turn = 1; turn < 1000; ++turn) keys += "3\r3\r5\r7\r0\r";
   run.Run(keys + "3\r3\r5\r7\r1\r");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.display.RowText(3), "From pile  3  remove  1  matches. ----I'm winning.....");
-  EXPECT_EQ(run.display.RowText(6), "Press 1 to stop? 1");
+  EXPECT_EQ(RowText(run.display, 3), "From pile  3  remove  1  matches. ----I'm winning.....");
+  EXPECT_EQ(RowText(run.display, 6), "Press 1 to stop? 1");
 }
 
 }  // namespace

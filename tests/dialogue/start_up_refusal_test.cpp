@@ -5,6 +5,7 @@
 #include "console/display.hpp"
 #include "app/run.hpp"
 #include "support/memory_system.hpp"
+#include "support/row_text.hpp"
 #include "support/scripted_keyboard.hpp"
 
 namespace korv {
@@ -43,7 +44,7 @@ TEST(StartUpRefusal, TooOldASystemGetsTheRefusalAndNothingElse) {
       EXPECT_EQ(keyboard.keysRead, 0) << name;  // no key wait either
       EXPECT_EQ(system.pauses, 0) << name;
       EXPECT_EQ(display.At(3, 5), (Cell{'x', 0x1E})) << name;  // the screen is not taken over
-      EXPECT_EQ(display.RowText(1), "") << name;
+      EXPECT_EQ(RowText(display, 1), "") << name;
       EXPECT_EQ(display.Cursor().row, cursorBefore.row) << name;
       EXPECT_EQ(display.Cursor().column, cursorBefore.column) << name;
     }

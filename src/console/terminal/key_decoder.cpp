@@ -1,12 +1,12 @@
 #include "console/terminal/key_decoder.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "console/character_set.hpp"
+#include "console/key_scans.hpp"
 #include "console/keys.hpp"
-#include "console/terminal/cp437.hpp"
 
 namespace korv::terminal {
 namespace {
@@ -15,97 +15,32 @@ constexpr char kEscByte = 0x1B;
 // A sequence that has found no final byte after this many bytes is noise.
 constexpr std::size_t kLongestSequence = 64;
 
-// The rows of the PC keyboard: the characters of a row, without and with
-// Shift, and the scan code of the row's first key.
-struct KeyRow {
-  std::string_view plain;
-  std::string_view shifted;
-  std::uint8_t firstScan;
-};
-constexpr std::array<KeyRow, 4> kKeyRows = {{
-    {"1234567890-=", "!@#$%^&*()_+", scan::kKey1},
-    {"qwertyuiop[]", "QWERTYUIOP{}", scan::kKeyQ},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", scan::kKeyA},
-    {"zxcvbnm,./", "ZXCVBNM<>?", scan::kKeyZ},
-}};
-
-std::uint8_t ScanOfAscii(char c) {
-  if (c == ' ') return scan::kSpace;
-  if (c == '\\' || c == '|') return scan::kBackslash;
-  for (const KeyRow& row : kKeyRows) {
-    for (const std::string_view keys : {row.plain, row.shifted}) {
-      const std::size_t at = keys.find(c);
-      if (at != std::string_view::npos) return static_cast<std::uint8_t>(row.firstScan + at);
-    }
-  }
-  return 0;
-}
-
-// The keys with no character of their own, and their scan codes alone, with
-// Shift, with Ctrl and with Alt (as the enhanced PC keyboard gives them).
-enum class Named { kUp, kDown, kRight, kLeft, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
-                   kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12 };
-struct Scans {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-// F1 to F10 lie in four runs of ten scan codes.
-constexpr Scans FunctionKeyScans(int index) {
-  const auto at = [index](std::uint8_t first) { return static_cast<std::uint8_t>(first + index); };
-  return Scans{at(scan::kF1), at(scan::kShiftF1), at(scan::kCtrlF1), at(scan::kAltF1)};
-}
-constexpr std::array<Scans, 22> kNamedScans = {{
-    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
-    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
-    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
-    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
-    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
-    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
-    {scan::kPageUp, scan::kPageUp, scan::kCtrlPageUp, scan::kAltPageUp},
-    {scan::kPageDown, scan::kPageDown, scan::kCtrlPageDown, scan::kAltPageDown},
-    {scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
-    {scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
-    FunctionKeyScans(0), FunctionKeyScans(1), FunctionKeyScans(2), FunctionKeyScans(3),
-    FunctionKeyScans(4), FunctionKeyScans(5), FunctionKeyScans(6), FunctionKeyScans(7),
-    FunctionKeyScans(8), FunctionKeyScans(9),
-    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
-    {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12},
-}};
-
-Key NamedKey(Named named, int modifiers) {
-  const Scans& scans = kNamedScans[static_cast<std::size_t>(named)];
-  // Alt wins over Ctrl and Ctrl over Shift, as on the PC.
-  if (modifiers & kAltModifier) return Key{0, scans.alt};
-  if (modifiers & kCtrlModifier) return Key{0, scans.ctrl};
-  if (modifiers & kShiftModifier) return Key{0, scans.shift};
-  return Key{0, scans.plain};
-}
-
 // The modifier bits of an xterm parameter (2 Shift, 3 Alt, 5 Ctrl, ...).
 int ModifierBits(int parameter) { return parameter >= 2 && parameter <= 16 ? parameter - 1 : 0; }
 
-std::optional<Named> NamedOfLetter(char final) {
+std::optional<NamedKey> NamedOfLetter(char final) {
   switch (final) {
-    case 'A': return Named::kUp;
-    case 'B': return Named::kDown;
-    case 'C': return Named::kRight;
-    case 'D': return Named::kLeft;
-    case 'H': return Named::kHome;
-    case 'F': return Named::kEnd;
-    case 'P': return Named::kF1;
-    case 'Q': return Named::kF2;
-    case 'R': return Named::kF3;
-    case 'S': return Named::kF4;
+    case 'A': return NamedKey::kUp;
+    case 'B': return NamedKey::kDown;
+    case 'C': return NamedKey::kRight;
+    case 'D': return NamedKey::kLeft;
+    case 'H': return NamedKey::kHome;
+    case 'F': return NamedKey::kEnd;
+    case 'P': return NamedKey::kF1;
+    case 'Q': return NamedKey::kF2;
+    case 'R': return NamedKey::kF3;
+    case 'S': return NamedKey::kF4;
     default: return std::nullopt;
   }
 }
 
 // rxvt's arrows with Shift (after "Esc [") and with Ctrl (after "Esc O").
-std::optional<Named> ArrowOfSmallLetter(char final) {
+std::optional<NamedKey> ArrowOfSmallLetter(char final) {
   switch (final) {
-    case 'a': return Named::kUp;
-    case 'b': return Named::kDown;
-    case 'c': return Named::kRight;
-    case 'd': return Named::kLeft;
+    case 'a': return NamedKey::kUp;
+    case 'b': return NamedKey::kDown;
+    case 'c': return NamedKey::kRight;
+    case 'd': return NamedKey::kLeft;
     default: return std::nullopt;
   }
 }
@@ -114,24 +49,24 @@ std::optional<Named> ArrowOfSmallLetter(char final) {
 // Shift-F10 numbers of their own.
 std::optional<Key> TildeKey(int number, int modifiers) {
   switch (number) {
-    case 1: case 7: return NamedKey(Named::kHome, modifiers);
-    case 2: return NamedKey(Named::kInsert, modifiers);
-    case 3: return NamedKey(Named::kDelete, modifiers);
-    case 4: case 8: return NamedKey(Named::kEnd, modifiers);
-    case 5: return NamedKey(Named::kPageUp, modifiers);
-    case 6: return NamedKey(Named::kPageDown, modifiers);
+    case 1: case 7: return NamedKeyOf(NamedKey::kHome, modifiers);
+    case 2: return NamedKeyOf(NamedKey::kInsert, modifiers);
+    case 3: return NamedKeyOf(NamedKey::kDelete, modifiers);
+    case 4: case 8: return NamedKeyOf(NamedKey::kEnd, modifiers);
+    case 5: return NamedKeyOf(NamedKey::kPageUp, modifiers);
+    case 6: return NamedKeyOf(NamedKey::kPageDown, modifiers);
     case 11: case 12: case 13: case 14: case 15:
-      return NamedKey(static_cast<Named>(static_cast<int>(Named::kF1) + number - 11), modifiers);
+      return NamedKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + number - 11), modifiers);
     case 17: case 18: case 19: case 20: case 21:
-      return NamedKey(static_cast<Named>(static_cast<int>(Named::kF6) + number - 17), modifiers);
-    case 23: return NamedKey(Named::kF11, modifiers);
-    case 24: return NamedKey(Named::kF12, modifiers);
-    case 25: return NamedKey(Named::kF3, modifiers | kShiftModifier);
-    case 26: return NamedKey(Named::kF4, modifiers | kShiftModifier);
-    case 28: return NamedKey(Named::kF5, modifiers | kShiftModifier);
-    case 29: return NamedKey(Named::kF6, modifiers | kShiftModifier);
+      return NamedKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::kF6) + number - 17), modifiers);
+    case 23: return NamedKeyOf(NamedKey::kF11, modifiers);
+    case 24: return NamedKeyOf(NamedKey::kF12, modifiers);
+    case 25: return NamedKeyOf(NamedKey::kF3, modifiers | kShiftModifier);
+    case 26: return NamedKeyOf(NamedKey::kF4, modifiers | kShiftModifier);
+    case 28: return NamedKeyOf(NamedKey::kF5, modifiers | kShiftModifier);
+    case 29: return NamedKeyOf(NamedKey::kF6, modifiers | kShiftModifier);
     case 31: case 32: case 33: case 34:
-      return NamedKey(static_cast<Named>(static_cast<int>(Named::kF7) + number - 31),
+      return NamedKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::kF7) + number - 31),
                       modifiers | kShiftModifier);
     default: return std::nullopt;
   }
@@ -173,18 +108,18 @@ int LetterModifiers(const std::vector<int>& numbers) {
 std::optional<Key> EditingCommandKey(const std::vector<int>& numbers, char final, int modifiers) {
   const int only = numbers.size() == 1 ? numbers[0] : numbers.empty() ? 0 : -1;
   switch (final) {
-    case 'h': if (only == 4) return NamedKey(Named::kInsert, modifiers); break;
-    case 'l': if (only == 4) return NamedKey(Named::kInsert, modifiers | kShiftModifier); break;
-    case 'L': if (only == 0) return NamedKey(Named::kInsert, modifiers | kCtrlModifier); break;
-    case 'P': if (numbers.empty()) return NamedKey(Named::kDelete, modifiers); break;
-    case 'M': if (only == 0) return NamedKey(Named::kDelete, modifiers | kCtrlModifier); break;
+    case 'h': if (only == 4) return NamedKeyOf(NamedKey::kInsert, modifiers); break;
+    case 'l': if (only == 4) return NamedKeyOf(NamedKey::kInsert, modifiers | kShiftModifier); break;
+    case 'L': if (only == 0) return NamedKeyOf(NamedKey::kInsert, modifiers | kCtrlModifier); break;
+    case 'P': if (numbers.empty()) return NamedKeyOf(NamedKey::kDelete, modifiers); break;
+    case 'M': if (only == 0) return NamedKeyOf(NamedKey::kDelete, modifiers | kCtrlModifier); break;
     case 'K':
-      if (only == 0) return NamedKey(Named::kEnd, modifiers | kShiftModifier);
-      if (only == 2) return NamedKey(Named::kDelete, modifiers | kShiftModifier);
+      if (only == 0) return NamedKeyOf(NamedKey::kEnd, modifiers | kShiftModifier);
+      if (only == 2) return NamedKeyOf(NamedKey::kDelete, modifiers | kShiftModifier);
       break;
     case 'J':
-      if (only == 0) return NamedKey(Named::kEnd, modifiers | kCtrlModifier);
-      if (only == 2) return NamedKey(Named::kHome, modifiers | kShiftModifier);
+      if (only == 0) return NamedKeyOf(NamedKey::kEnd, modifiers | kCtrlModifier);
+      if (only == 2) return NamedKeyOf(NamedKey::kHome, modifiers | kShiftModifier);
       break;
     default: break;
   }
@@ -208,9 +143,9 @@ std::optional<Key> CsiKey(std::string_view parameters, char final, int modifiers
     default: break;
   }
   if (const auto named = NamedOfLetter(final)) {
-    return NamedKey(*named, LetterModifiers(*numbers) | modifiers);
+    return NamedKeyOf(*named, LetterModifiers(*numbers) | modifiers);
   }
-  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKey(*arrow, kShiftModifier | modifiers);
+  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKeyOf(*arrow, kShiftModifier | modifiers);
   return std::nullopt;
 }
 
@@ -232,9 +167,9 @@ std::optional<Key> Ss3Key(std::string_view parameters, char final, int modifiers
   const std::optional<std::vector<int>> numbers = Parameters(parameters);
   if (!numbers) return std::nullopt;
   if (const auto named = NamedOfLetter(final)) {
-    return NamedKey(*named, LetterModifiers(*numbers) | modifiers);
+    return NamedKeyOf(*named, LetterModifiers(*numbers) | modifiers);
   }
-  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKey(*arrow, kCtrlModifier | modifiers);
+  if (const auto arrow = ArrowOfSmallLetter(final)) return NamedKeyOf(*arrow, kCtrlModifier | modifiers);
   if (numbers->empty() && (modifiers & kAltModifier) == 0) return KeypadKey(final);
   return std::nullopt;
 }
@@ -255,48 +190,19 @@ std::optional<Key> AsciiKey(std::uint8_t byte, int heldModifiers) {
     case 31: return Key{31, scan::kMinus};
     default: break;
   }
-  if (byte < 27) return Key{byte, ScanOfAscii(static_cast<char>('a' + byte - 1))};
-  return Key{byte, ScanOfAscii(static_cast<char>(byte))};
+  if (byte < 27) return Key{byte, ScanOfCharacter(static_cast<char>('a' + byte - 1))};
+  return Key{byte, ScanOfCharacter(static_cast<char>(byte))};
 }
 
 // Alt with a key, sent as Esc followed by the key's byte.
 std::optional<Key> AltKey(std::uint8_t byte) {
-  if (byte >= '1' && byte <= '9') return Key{0, static_cast<std::uint8_t>(scan::kAlt1 + byte - '1')};
-  if (byte == '0') return Key{0, static_cast<std::uint8_t>(scan::kAlt1 + 9)};
-  if (byte == '-') return Key{0, static_cast<std::uint8_t>(scan::kAlt1 + 10)};
-  if (byte == '=') return Key{0, scan::kAltEquals};
   if (byte == ' ') return Key{' ', scan::kSpace};
   if (byte == 8 || byte == 127) return Key{0, scan::kBackspace};
   if (byte == 13) return Key{0, scan::kEnter};
   if (byte == 9) return Key{0, scan::kAltTab};
-  if (byte > 32 && byte < 127) return Key{0, ScanOfAscii(static_cast<char>(byte))};
-  return std::nullopt;
-}
-
-// The length of a UTF-8 sequence from its first byte; 0 for a byte that
-// cannot start one.
-std::size_t Utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether the byte after a lead byte continues a well-formed sequence. The
-// narrower ranges after E0, ED, F0 and F4 shut out the overlong forms (E0 80
-// B1 is not "1"), the surrogates and what lies past U+10FFFF.
-bool GoodSecondByte(std::uint8_t lead, std::uint8_t second) {
-  switch (lead) {
-    case 0xE0: return second >= 0xA0 && second <= 0xBF;
-    case 0xED: return second >= 0x80 && second <= 0x9F;
-    case 0xF0: return second >= 0x90 && second <= 0xBF;
-    case 0xF4: return second >= 0x80 && second <= 0x8F;
-    default: return (second & 0xC0) == 0x80;
-  }
-}
-
-bool GoodContinuation(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
-  return index == 1 ? GoodSecondByte(lead, byte) : (byte & 0xC0) == 0x80;
+  if (byte <= 32 || byte >= 127) return std::nullopt;
+  if (const auto key = AltKeyOf(static_cast<char>(byte))) return key;
+  return Key{0, ScanOfCharacter(static_cast<char>(byte))};
 }
 
 }  // namespace
@@ -363,8 +269,8 @@ KeyDecoder::Step KeyDecoder::DecodeSequence(std::size_t start, int modifiers) co
     if (at + 1 >= held.size()) return Step{};
     const char final = held[at + 1];
     if (final >= 'A' && final <= 'E') {
-      const auto named = static_cast<Named>(static_cast<int>(Named::kF1) + final - 'A');
-      return Step{Step::kKey, NamedKey(named, modifiers), at + 2};
+      const auto named = static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + final - 'A');
+      return Step{Step::kKey, NamedKeyOf(named, modifiers), at + 2};
     }
     // Broken off by a byte that ends no sequence: that byte starts anew.
     const auto byte = static_cast<std::uint8_t>(final);
@@ -434,22 +340,16 @@ void KeyDecoder::TakeReport(std::string_view report) {
 }
 
 KeyDecoder::Step KeyDecoder::DecodeCharacter() const {
-  const auto lead = static_cast<std::uint8_t>(pending_[0]);
-  char32_t character = lead;
+  char32_t character = static_cast<std::uint8_t>(pending_[0]);
   std::size_t length = 1;
   if (utf8_) {
-    length = Utf8Length(lead);
-    if (length == 0) return Step{Step::kDrop, {}, 1};
+    const Utf8Step utf8 = DecodeUtf8(pending_);
+    if (utf8.kind == Utf8Step::kIncomplete) return Step{};
     // A broken sequence is dropped up to the byte that breaks it, which is
     // then taken on its own: a truncated character is no character.
-    const std::size_t held = std::min(pending_.size(), length);
-    character = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < held; ++i) {
-      const auto next = static_cast<std::uint8_t>(pending_[i]);
-      if (!GoodContinuation(lead, i, next)) return Step{Step::kDrop, {}, i};
-      character = (character << 6) | (next & 0x3F);
-    }
-    if (held < length) return Step{};
+    if (utf8.kind == Utf8Step::kBroken) return Step{Step::kDrop, {}, utf8.length};
+    character = utf8.character;
+    length = utf8.length;
   }
   const std::optional<std::uint8_t> code = CodeOfCharacter(character);
   if (!code) return Step{Step::kDrop, {}, length};

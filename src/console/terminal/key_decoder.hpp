@@ -7,15 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/key_scans.hpp"
 #include "console/keyboard.hpp"
 
 namespace korv::terminal {
-
-// The modifier keys held with a key, as bits: xterm's modifier parameter
-// less one.
-inline constexpr int kShiftModifier = 1;
-inline constexpr int kAltModifier = 2;
-inline constexpr int kCtrlModifier = 4;
 
 class KeyDecoder {
  public:

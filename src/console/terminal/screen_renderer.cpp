@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "console/character_set.hpp"
 #include "console/terminal/control_sequences.hpp"
-#include "console/terminal/cp437.hpp"
 
 namespace korv::terminal {
 

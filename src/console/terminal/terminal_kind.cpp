@@ -1,6 +1,5 @@
 #include "console/terminal/terminal_kind.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -51,14 +50,6 @@ TerminalKind KindOf(const TerminalEnvironment& environment) {
   // NO_COLOR set to any text but the empty one asks for no colour.
   kind.colour = environment.noColor.empty() && ShowsColours(term, environment.terminfoColours);
   return kind;
-}
-
-DisplayMode ModeForWindow(int windowRows, int windowColumns) {
-  DisplayMode mode;
-  if (windowRows <= 0 || windowColumns <= 0) return mode;
-  mode.columns = windowColumns >= 80 ? 80 : 40;
-  mode.rows = static_cast<std::uint8_t>(std::clamp(windowRows, 2, 255));
-  return mode;
 }
 
 }  // namespace korv::terminal

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/display.hpp"
-
 namespace korv::terminal {
 
 struct TerminalKind {
@@ -51,9 +49,5 @@ struct TerminalEnvironment {
 };
 
 TerminalKind KindOf(const TerminalEnvironment& environment);
-
-// The display size for a terminal window of this size: 80 columns when it has
-// at least 80, else 40, and all its rows (2 to 255).
-DisplayMode ModeForWindow(int windowRows, int windowColumns);
 
 }  // namespace korv::terminal

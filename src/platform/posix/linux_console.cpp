@@ -10,7 +10,7 @@
 #include <linux/tiocl.h>
 #endif
 
-#include "console/terminal/key_decoder.hpp"
+#include "console/key_scans.hpp"
 
 namespace korv::posix {
 
@@ -27,9 +27,9 @@ int LinuxConsoleModifiers(int fd) {
   if (ioctl(fd, TIOCLINUX, &state) != 0) return 0;
   const auto held = [state](int bit) { return (static_cast<unsigned char>(state) >> bit) & 1; };
   int modifiers = 0;
-  if (held(KG_SHIFT) || held(KG_SHIFTL) || held(KG_SHIFTR)) modifiers |= terminal::kShiftModifier;
-  if (held(KG_CTRL) || held(KG_CTRLL) || held(KG_CTRLR)) modifiers |= terminal::kCtrlModifier;
-  if (held(KG_ALT)) modifiers |= terminal::kAltModifier;
+  if (held(KG_SHIFT) || held(KG_SHIFTL) || held(KG_SHIFTR)) modifiers |= kShiftModifier;
+  if (held(KG_CTRL) || held(KG_CTRLL) || held(KG_CTRLR)) modifiers |= kCtrlModifier;
+  if (held(KG_ALT)) modifiers |= kAltModifier;
   return modifiers;
 }
 

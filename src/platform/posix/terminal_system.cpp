@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/terminal/cp437.hpp"
+#include "console/character_set.hpp"
 #include "platform/posix/io.hpp"
 #include "platform/posix/signals.hpp"
 
@@ -60,7 +60,7 @@ void TerminalSystem::CollectForTeletype(std::string_view bytes) {
                code == 7) {
       shown.push_back(c);
     } else if (streams_.glyphUtf8) {
-      terminal::AppendUtf8(shown, terminal::GlyphOf(code));
+      AppendUtf8(shown, GlyphOf(code));
     } else {
       shown.push_back('?');
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "console/terminal/terminal_kind.hpp"
+#include "console/character_set.hpp"
+#include "console/screen_mode.hpp"
 #include "platform/win32/ctrl_events.hpp"
-#include "platform/win32/glyphs.hpp"
 
 namespace korv::win32 {
 namespace {
@@ -17,7 +17,7 @@ WORD ConsoleAttributeOf(std::uint8_t attribute) { return attribute & ~kBlinkBit;
 
 CHAR_INFO ConsoleCellOf(const Cell& cell) {
   CHAR_INFO console{};
-  console.Char.UnicodeChar = GlyphOf(cell.character);
+  console.Char.UnicodeChar = static_cast<wchar_t>(GlyphOf(cell.character));
   console.Attributes = ConsoleAttributeOf(cell.attribute);
   return console;
 }
@@ -50,8 +50,8 @@ DWORD CursorSizeOf(const CursorShape& shape) {
 DisplayMode ModeOfWindow(HANDLE screen) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (screen == nullptr || !GetConsoleScreenBufferInfo(screen, &info)) return DisplayMode{};
-  return terminal::ModeForWindow(info.srWindow.Bottom - info.srWindow.Top + 1,
-                                 info.srWindow.Right - info.srWindow.Left + 1);
+  return ModeForWindow(info.srWindow.Bottom - info.srWindow.Top + 1,
+                       info.srWindow.Right - info.srWindow.Left + 1);
 }
 
 ConsoleScreen::ConsoleScreen(Display& grid, HANDLE screen) : grid_(grid), screen_(screen) {

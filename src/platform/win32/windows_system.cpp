@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "console/character_set.hpp"
 #include "platform/win32/ctrl_events.hpp"
-#include "platform/win32/glyphs.hpp"
 #include "platform/win32/io.hpp"
 
 namespace korv::win32 {
@@ -60,8 +60,8 @@ void WindowsSystem::WriteToConsole(std::string_view bytes) {
       show();
       SoundBell();
     } else {
-      shown.push_back(c == '\r' || c == '\n' ? static_cast<wchar_t>(c)
-                                              : GlyphOf(static_cast<std::uint8_t>(c)));
+      const char32_t glyph = c == '\r' || c == '\n' ? c : GlyphOf(static_cast<std::uint8_t>(c));
+      shown.push_back(static_cast<wchar_t>(glyph));
     }
   }
   show();

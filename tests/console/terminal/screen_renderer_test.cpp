@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/display.hpp"
-#include "console/terminal/cp437.hpp"
+#include "console/character_set.hpp"
 #include "console/terminal/vt_screen.hpp"
 #include "support/terminal_kinds.hpp"
 

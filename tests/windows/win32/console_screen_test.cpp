@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "console/character_set.hpp"
 #include "platform/win32/console_screen.hpp"
-#include "platform/win32/glyphs.hpp"
 #include "windows/win32/real_console.hpp"
 
 namespace korv::win32 {
@@ -43,16 +43,6 @@ TEST(CursorSize, IsTheShapesPartOfTheCell) {
   EXPECT_EQ(CursorSizeOf(CursorShape{6, 2, false}), 100u);  // a split cursor: the whole cell
 }
 
-TEST(Glyphs, AreThePcCharacterSetsWithABlankForZero) {
-  EXPECT_EQ(GlyphOf(0), L' ');
-  EXPECT_EQ(GlyphOf(1), L'\u263A');
-  EXPECT_EQ(GlyphOf(13), L'\u266A');
-  EXPECT_EQ(GlyphOf(127), L'\u2302');
-  EXPECT_EQ(GlyphOf('A'), L'A');
-  EXPECT_EQ(GlyphOf(201), L'\u2554');
-  EXPECT_EQ(GlyphOf(255), L'\u00A0');
-}
-
 class ConsoleScreenTest : public RealConsole {
  protected:
   Display grid{DisplayMode{}};
@@ -77,7 +67,7 @@ TEST_F(ConsoleScreenTest, WritesTheGlyphsAndThePcAttributes) {
   screen.Present();
   const std::vector<CHAR_INFO> row = BufferRow(0);
   for (std::size_t i = 0; i < std::size(cells); ++i) {
-    EXPECT_EQ(row[i].Char.UnicodeChar, GlyphOf(cells[i].character)) << i;
+    EXPECT_EQ(row[i].Char.UnicodeChar, static_cast<wchar_t>(GlyphOf(cells[i].character))) << i;
     EXPECT_EQ(row[i].Attributes, cells[i].shown) << i;
   }
 }
@@ -112,7 +102,7 @@ TEST_F(ConsoleScreenTest, ScrollsTheTextAreaAsTheBuffersScroll) {
   screen.Present();
   for (int row = 1; row <= 25; ++row) {
     const std::vector<CHAR_INFO> shown = BufferRow(row - 1);
-    EXPECT_EQ(shown[0].Char.UnicodeChar, GlyphOf(grid.At(row, 1).character)) << row;
+    EXPECT_EQ(shown[0].Char.UnicodeChar, static_cast<wchar_t>(GlyphOf(grid.At(row, 1).character))) << row;
     EXPECT_EQ(shown[0].Attributes, grid.At(row, 1).attribute) << row;
   }
   EXPECT_EQ(BufferRow(11)[70].Char.UnicodeChar, L'#');

@@ -1,8 +1,9 @@
-#include "console/terminal/cp437.hpp"
+#include "console/character_set.hpp"
 
+#include <algorithm>
 #include <array>
 
-namespace korv::terminal {
+namespace korv {
 namespace {
 
 // Codes 0 to 31 and 127 as their graphic symbols; 32 to 126 are ASCII.
@@ -32,6 +33,32 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
+
+// The length of a UTF-8 sequence from its first byte; 0 for a byte that
+// cannot start one.
+std::size_t Utf8Length(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether the byte after a lead byte continues a well-formed sequence. The
+// narrower ranges after E0, ED, F0 and F4 shut out the overlong forms (E0 80
+// B1 is not "1"), the surrogates and what lies past U+10FFFF.
+bool GoodSecondByte(std::uint8_t lead, std::uint8_t second) {
+  switch (lead) {
+    case 0xE0: return second >= 0xA0 && second <= 0xBF;
+    case 0xED: return second >= 0x80 && second <= 0x9F;
+    case 0xF0: return second >= 0x90 && second <= 0xBF;
+    case 0xF4: return second >= 0x80 && second <= 0x8F;
+    default: return (second & 0xC0) == 0x80;
+  }
+}
+
+bool GoodContinuation(std::uint8_t lead, std::size_t index, std::uint8_t byte) {
+  return index == 1 ? GoodSecondByte(lead, byte) : (byte & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -71,4 +98,20 @@ void AppendUtf8(std::string& out, char32_t character) {
   }
 }
 
-}  // namespace korv::terminal
+Utf8Step DecodeUtf8(std::string_view bytes) {
+  const auto lead = static_cast<std::uint8_t>(bytes[0]);
+  if (lead < 0x80) return Utf8Step{Utf8Step::kCharacter, lead, 1};
+  const std::size_t length = Utf8Length(lead);
+  if (length == 0) return Utf8Step{Utf8Step::kBroken, 0, 1};
+  const std::size_t held = std::min(bytes.size(), length);
+  char32_t character = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < held; ++i) {
+    const auto next = static_cast<std::uint8_t>(bytes[i]);
+    if (!GoodContinuation(lead, i, next)) return Utf8Step{Utf8Step::kBroken, 0, i};
+    character = (character << 6) | (next & 0x3F);
+  }
+  if (held < length) return Utf8Step{Utf8Step::kIncomplete, 0, held};
+  return Utf8Step{Utf8Step::kCharacter, character, length};
+}
+
+}  // namespace korv
