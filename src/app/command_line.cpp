@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include <string_view>
+#include <utility>
 
 namespace korv {
 namespace {
@@ -10,27 +11,48 @@ bool IsLongOption(std::string_view argument, std::string_view option) {
   return argument.size() > 2 && argument.starts_with("--") && option.starts_with(argument);
 }
 
+CommandLine Answer(CommandLine::Ask ask, const char* wrong = nullptr) {
+  CommandLine line;
+  line.ask = ask;
+  line.wrong = wrong;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, char** argv) {
-  const char* word = nullptr;
+  CommandLine line;
+  std::vector<const char*> words;
+  bool explain = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-      if (word == nullptr) word = argv[i];
+    const bool word = optionsEnded || argument == "-" || !argument.starts_with("-") ||
+                      (argument[1] >= '0' && argument[1] <= '9');
+    if (word) {
+      words.push_back(argv[i]);
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "-h" || IsLongOption(argument, "--help")) {
-      return {CommandLine::Ask::kHelp};
+      return Answer(CommandLine::Ask::kHelp);
     } else if (IsLongOption(argument, "--version")) {
-      return {CommandLine::Ask::kVersion};
+      return Answer(CommandLine::Ask::kVersion);
+    } else if (IsLongOption(argument, "--explain")) {
+      explain = true;
+    } else if (IsLongOption(argument, "--json")) {
+      explain = true;
+      line.json = true;
     } else {
-      return {CommandLine::Ask::kWrong, argv[i]};
+      return Answer(CommandLine::Ask::kWrong, argv[i]);
     }
   }
-  if (word != nullptr) return {CommandLine::Ask::kWrong, word};
-  return {};
+  if (explain) {
+    line.ask = CommandLine::Ask::kExplain;
+    line.sizes = std::move(words);
+    return line;
+  }
+  if (!words.empty()) return Answer(CommandLine::Ask::kWrong, words.front());
+  return line;
 }
 
 }  // namespace korv

@@ -3,6 +3,7 @@
 // streams where they are terminals that can draw a screen; the cell grid
 // takes the window's size. A terminal that cannot (TERM dumb or not set) is
 // talked to as a teletype: plain lines out, answers read in its line mode.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,8 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "app/usage.hpp"
+#include "explain/explain_run.hpp"
+#include "explain/explain_text.hpp"
 #include "console/display.hpp"
 #include "console/screen_mode.hpp"
 #include "console/terminal/presenter.hpp"
@@ -42,6 +45,13 @@ bool TeletypeTerminal() {
   return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
 }
 
+// The width of the terminal that standard output is, or 0.
+int OutputColumns() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +65,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "korv: unknown argument '%s'; korv --help tells what korv takes\n",
                    line.wrong);
       return 2;
+    case CommandLine::Ask::kExplain:
+      return explain::RunExplain(line.sizes, line.json,
+                                 explain::TextWidth(std::getenv("COLUMNS"), OutputColumns()),
+                                 stdin, stdout, stderr);
     case CommandLine::Ask::kRun:
       break;
   }

@@ -5,12 +5,16 @@
 // belongs to); the cell grid takes the size of the buffer's window.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "app/usage.hpp"
+#include "explain/explain_run.hpp"
+#include "explain/explain_text.hpp"
 #include "console/display.hpp"
 #include "platform/win32/console_keyboard.hpp"
 #include "platform/win32/console_screen.hpp"
@@ -32,6 +36,15 @@ bool WriteText(DWORD stream, std::string_view text) {
   return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), nullptr, nullptr);
 }
 
+// The width of the console window that standard output is, or 0. The C
+// library's streams, which the explanation is written to, end its lines in
+// CR LF.
+int OutputColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +58,10 @@ int main(int argc, char** argv) {
       WriteText(STD_ERROR_HANDLE, "korv: unknown argument '" + std::string(line.wrong) +
                                       "'; korv --help tells what korv takes\r\n");
       return 2;
+    case CommandLine::Ask::kExplain:
+      return explain::RunExplain(line.sizes, line.json,
+                                 explain::TextWidth(std::getenv("COLUMNS"), OutputColumns()),
+                                 stdin, stdout, stderr);
     case CommandLine::Ask::kRun:
       break;
   }
