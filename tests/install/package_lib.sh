@@ -13,25 +13,43 @@ make_scratch() {
   trap 'exit 1' INT TERM HUP
 }
 
-# build_package BUILD_DIR CPACK: the package of the build directory, made in
-# the scratch directory (with cpack's staging, so the build directory keeps
-# no package from the test), as $deb.
+# build_package BUILD_DIR CPACK [GENERATOR]: the package of the build
+# directory, DEB unless told otherwise, made in the scratch directory (with
+# cpack's staging, so the build directory keeps no package from the test), as
+# $package ($deb too for a DEB); cpack's output is in $scratch/cpack.log.
 build_package() {
+  generator=${3:-DEB}
   command -v "$2" >/dev/null 2>&1 || skip "cpack not found ($2); the package cannot be built here"
-  command -v dpkg-deb >/dev/null 2>&1 || skip "dpkg-deb not found; not a Debian system"
+  if [ "$generator" = DEB ]; then
+    command -v dpkg-deb >/dev/null 2>&1 || skip "dpkg-deb not found; not a Debian system"
+  fi
   [ -f "$1/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $1; configure the build first"
-  if ! (cd "$1" && "$2" -G DEB --config CPackConfig.cmake -B "$scratch/out") \
+  if ! (cd "$1" && "$2" -G "$generator" --config CPackConfig.cmake -B "$scratch/out") \
        >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log"
-    # cpack builds the project first; its log goes with the scratch directory.
-    preinstall_log="$scratch/out/_CPack_Packages/Linux/DEB/PreinstallOutput.log"
-    [ -f "$preinstall_log" ] && tail -n 30 "$preinstall_log"
-    fail "cpack -G DEB failed"
+    fail "cpack -G $generator failed"
   fi
-  set -- "$scratch"/out/korv_*.deb
-  [ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single korv_*.deb: $*"
+  case $generator in
+    DEB) set -- "$scratch"/out/korv_*.deb ;;
+    RPM) set -- "$scratch"/out/korv-*.rpm ;;
+  esac
+  [ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single korv package: $*"
+  package=$1
   deb=$1
-  echo "package: $(basename "$deb")"
+  echo "package: $(basename "$package")"
+}
+
+# Whether the program at the path is stripped: no symbol table, no debugging
+# information, and none of the compiler's notes that Debian's tools remove.
+check_stripped() {
+  command -v readelf >/dev/null 2>&1 || { echo "note: readelf not found, $1 not checked for symbols"; return; }
+  sections=$(readelf -S -W "$1" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\).*/\1/p')
+  for section in .symtab .debug_info .comment; do
+    if printf '%s\n' "$sections" | grep -qx -- "$section"; then
+      fail "$1 is not stripped: it has a $section section"
+    fi
+  done
+  echo "stripped: $1"
 }
 
 # The files the package holds, one path a line (directories left out).

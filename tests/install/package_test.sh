@@ -1,9 +1,11 @@
 #!/bin/sh
 # Builds the Debian package from a configured build directory and checks what
 # a person gets from `apt install ./korv_*.deb`: the control fields, Debian's
-# layout for a game, the copyright file made from LICENSE, the changelog, a
-# manual page that the formatters read without a warning, a program that
-# plays through a pipe, and lintian's verdict: no error and no warning.
+# layout for a game, the copyright file made from LICENSE, the changelogs, a
+# manual page that the formatters read without a warning, the desktop entry
+# and the AppStream metadata as their validators read them, a stripped program
+# that plays through a pipe, and lintian's verdict: no error and no warning,
+# and with --pedantic not one note.
 #
 # usage: package_test.sh SOURCE_DIR BUILD_DIR CPACK MAINTAINER
 # Exit status: 0 passed, 1 failed, 77 skipped (no cpack, dpkg or lintian here).
@@ -43,10 +45,14 @@ fi
 # Debian's layout for a game, and nothing else.
 cat >"$scratch/layout" <<'LAYOUT'
 /usr/games/korv
+/usr/share/applications/invalid.korv.korv.desktop
 /usr/share/doc/korv/changelog.Debian.gz
+/usr/share/doc/korv/changelog.gz
 /usr/share/doc/korv/copyright
+/usr/share/icons/hicolor/scalable/apps/invalid.korv.korv.svg
 /usr/share/lintian/overrides/korv
 /usr/share/man/man6/korv.6.gz
+/usr/share/metainfo/invalid.korv.korv.metainfo.xml
 LAYOUT
 package_files >"$scratch/files"
 diff -u "$scratch/layout" "$scratch/files" || fail "the package's files are not Debian's layout for a game"
@@ -54,6 +60,11 @@ diff -u "$scratch/layout" "$scratch/files" || fail "the package's files are not 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 [ -x "$root/usr/games/korv" ] || fail "usr/games/korv is not executable"
+check_stripped "$root/usr/games/korv"
+
+# cpack says what it does, its build of the program among its steps.
+grep -q 'Building korv and its files' "$scratch/cpack.log" ||
+  { cat "$scratch/cpack.log"; fail "cpack does not say that it builds korv"; }
 
 # The copyright file: Debian's machine-readable form, with LICENSE's copyright
 # line and its text as the licence.
@@ -79,6 +90,40 @@ if command -v dpkg-parsechangelog >/dev/null 2>&1; then
     fail "dpkg-parsechangelog does not read version $version"
 fi
 echo "changelog: $version by $maintainer"
+
+# The upstream changelog: CHANGELOG.md as it is, compressed, with an entry for
+# this version.
+gzip -dc "$root/usr/share/doc/korv/changelog.gz" >"$scratch/upstream" ||
+  fail "changelog.gz is not valid gzip"
+cmp -s "$scratch/upstream" "$source_dir/CHANGELOG.md" || fail "changelog.gz is not CHANGELOG.md"
+grep -q "^## ${version%-*} (" "$scratch/upstream" || fail "CHANGELOG.md has no entry for ${version%-*}"
+echo "upstream changelog: CHANGELOG.md, with ${version%-*}"
+
+# The desktop entry opens korv in a terminal; it and the AppStream metadata
+# pass their validators, and the metadata names this version.
+desktop="$root/usr/share/applications/invalid.korv.korv.desktop"
+metainfo="$root/usr/share/metainfo/invalid.korv.korv.metainfo.xml"
+grep -qx 'Terminal=true' "$desktop" || fail "the desktop entry does not open a terminal"
+grep -qx 'Exec=korv' "$desktop" || fail "the desktop entry does not run korv"
+grep -q "<release version=\"${version%-*}\" date=\"[0-9-]*\"/>" "$metainfo" ||
+  fail "the metadata has no release ${version%-*}"
+# (A validator that is missing makes the test a skip at its end.)
+missing=
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  desktop-file-validate "$desktop" >"$scratch/desktop.log" 2>&1
+  [ $? -eq 0 ] && [ ! -s "$scratch/desktop.log" ] ||
+    { cat "$scratch/desktop.log"; fail "desktop-file-validate finds fault with the desktop entry"; }
+  echo "desktop-file-validate: clean"
+else
+  missing="$missing desktop-file-validate (desktop-file-utils)"
+fi
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+    { cat "$scratch/appstream.log"; fail "appstreamcli validate finds fault with the metadata"; }
+  echo "appstreamcli validate --no-net: valid"
+else
+  missing="$missing appstreamcli (appstream)"
+fi
 
 # The manual page, in section 6: every formatter warning counts as a failure.
 page="$root/usr/share/man/man6/korv.6.gz"
@@ -122,12 +167,16 @@ grep -qF "From pile  1  remove  2  matches. ----I'm winning....." "$scratch/dial
   { cat "$scratch/dialogue.txt"; fail "korv from the package did not print the winning move"; }
 echo "unpacked korv: plays through a pipe"
 
-# lintian: no error and no warning (its notes, "I:", are shown).
-command -v lintian >/dev/null 2>&1 || skip "lintian not installed (apt-get install lintian); the rest passed"
-lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1
+# lintian, pedantic: no error, no warning, and not one note (the hardening of
+# the program among them).
+command -v lintian >/dev/null 2>&1 || missing="$missing lintian (lintian)"
+[ -z "$missing" ] || skip "not installed:$missing; the rest passed"
+lintian --pedantic --display-info --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1
 lintian_status=$?
-grep -v 'running with root privileges' "$scratch/lintian.log"
+grep -v 'running with root privileges' "$scratch/lintian.log" >"$scratch/lintian.tags"
+cat "$scratch/lintian.tags"
 [ $lintian_status -eq 0 ] || fail "lintian finds errors or warnings"
-echo "lintian: no error, no warning"
+[ ! -s "$scratch/lintian.tags" ] || fail "lintian --pedantic has notes"
+echo "lintian --pedantic: nothing to say"
 
 echo "PASS"
