@@ -147,17 +147,30 @@ std::string JsonOf(const Explanation& facts) {
   return json;
 }
 
-std::string ExplainJson(const std::vector<int>& piles) {
-  const char* refusal = CheckPileCount(static_cast<Single>(piles.size()));
-  for (const int size : piles) {
-    if (refusal == nullptr) refusal = CheckPileSize(static_cast<Single>(size));
-  }
-  if (refusal == nullptr) return JsonOf(ExplainPosition(piles));
+namespace {
+
+std::string ErrorJson(std::string_view refusal) {
   std::string json = "{";
   Writer object(json);
   object.Text("error", refusal);
   json += '}';
   return json;
+}
+
+}  // namespace
+
+std::string ExplainJsonOfText(std::string_view text) {
+  std::vector<int> piles;
+  const std::string refusal = ReadPosition(text, piles);
+  return refusal.empty() ? JsonOf(ExplainPosition(piles)) : ErrorJson(refusal);
+}
+
+std::string ExplainJson(const std::vector<int>& piles) {
+  const char* refusal = CheckPileCount(static_cast<Single>(piles.size()));
+  for (const int size : piles) {
+    if (refusal == nullptr) refusal = CheckPileSize(static_cast<Single>(size));
+  }
+  return refusal == nullptr ? JsonOf(ExplainPosition(piles)) : ErrorJson(refusal);
 }
 
 }  // namespace korv::explain

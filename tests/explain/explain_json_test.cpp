@@ -174,6 +174,19 @@ TEST(ExplainJsonTest, GivesTheFactsOfEachKindOfPosition) {
   }
 }
 
+// As a line of korv --explain is read; a refusal names what was refused,
+// with the bytes that are no printable ASCII escaped twice over.
+TEST(ExplainJsonTest, ReadsAPositionWrittenAsText) {
+  EXPECT_EQ(explain::ExplainJsonOfText("3,4,5"), explain::ExplainJson({3, 4, 5}));
+  EXPECT_EQ(explain::ExplainJsonOfText(" 7 "), explain::ExplainJson({7}));
+  EXPECT_EQ(explain::ExplainJsonOfText(""), explain::ExplainJson({}));
+  EXPECT_EQ(explain::ExplainJsonOfText("3,51"),
+            R"({"error":"'51' (pile 2): A pile holds 0 to 50 matches"})");
+  EXPECT_EQ(explain::ExplainJsonOfText("\"\x1b"),
+            R"({"error":"'\"\\x1B' (pile 1): A pile holds 0 to 50 matches"})");
+  Parsed(explain::ExplainJsonOfText("\"\x1b"));
+}
+
 // Every object of the sample reads back, its moves leave the parity they
 // claim and its binary forms are the numbers beside them.
 TEST(ExplainJsonTest, RandomPositionsReadBackToConsistentFacts) {
