@@ -92,6 +92,15 @@ int DigitCount(std::uint32_t value) {
   return count;
 }
 
+// The sign character and the digits of a whole number from 1 to 10^7 - 1.
+std::string WholeNumberText(bool negative, std::uint32_t whole) {
+  char text[8];
+  int first = 8;
+  for (; whole != 0; whole /= 10) text[--first] = static_cast<char>('0' + whole % 10);
+  text[--first] = negative ? '-' : ' ';
+  return std::string(text + first, static_cast<std::size_t>(8 - first));
+}
+
 }  // namespace
 
 // Callers pass finite values: no computation of the system makes an infinity
@@ -107,6 +116,12 @@ std::string FormatNumber(Single value) {
   if (exponentField != 0) {
     m |= 0x800000;
     q = exponentField - 150;
+  }
+
+  // A whole number of at most seven digits is its digits. (With q above 0
+  // the value is 2^24 or more; with q at -24 or below it is less than 1.)
+  if (q <= 0 && q > -24 && (m & ((std::uint32_t{1} << -q) - 1)) == 0 && (m >> -q) < kTenTo7) {
+    return WholeNumberText(negative, m >> -q);
   }
 
   // 2^(t-1) <= magnitude < 2^t; the decimal exponent is the estimate or one more.

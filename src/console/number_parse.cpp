@@ -177,8 +177,7 @@ Binary RoundToDouble(Binary extended) { return DropBits(extended, 64 - 53); }
 
 // A double value rounded to single precision, subnormal results included.
 Single RoundToSingle(Binary value) {
-  int bits = 0;
-  for (std::uint64_t rest = value.significand; rest != 0; rest >>= 1) ++bits;
+  const int bits = std::bit_width(value.significand);
   if (bits == 0) return 0.0f;
   const int topExponent = value.exponent + bits - 1;
   // Normal singles keep 24 bits; below 2^-126 the last kept bit is worth 2^-149.
@@ -191,16 +190,24 @@ Single RoundToSingle(Binary value) {
 // The midpoint between the largest single and 2^128: a double at or above it
 // cannot be stored.
 constexpr double kSingleLimit = 0x1.FFFFFFp+127;  // (2^25 - 1) * 2^103
+// The whole numbers up to 2^24 are singles.
+constexpr std::uint64_t kLargestExactWhole = std::uint64_t{1} << 24;
 
 // digits * 10^power with the overflow check on the double value.
 ParsedNumber ScaleDecimal(std::uint64_t digits, std::int64_t power, bool negative) {
   if (digits == 0 || power < kSmallestScaledPower) return {ParseOutcome::kValue, 0.0f};
   if (power > kLargestScaledPower) return {ParseOutcome::kOverflow, 0.0f};
-  const Binary asDouble = RoundToDouble(RoundToExtended(digits, power));
-  if (std::ldexp(static_cast<double>(asDouble.significand), asDouble.exponent) >= kSingleLimit) {
-    return {ParseOutcome::kOverflow, 0.0f};
+  Single magnitude = 0.0f;
+  if (power == 0 && digits <= kLargestExactWhole) {
+    // A whole number of at most 24 bits is every rounding's own result.
+    magnitude = static_cast<Single>(static_cast<std::uint32_t>(digits));
+  } else {
+    const Binary asDouble = RoundToDouble(RoundToExtended(digits, power));
+    if (std::ldexp(static_cast<double>(asDouble.significand), asDouble.exponent) >= kSingleLimit) {
+      return {ParseOutcome::kOverflow, 0.0f};
+    }
+    magnitude = RoundToSingle(asDouble);
   }
-  const Single magnitude = RoundToSingle(asDouble);
   // A value that rounds away to nothing is +0, whatever its sign.
   const Single value = negative && magnitude != 0.0f ? -magnitude : magnitude;
   return {ParseOutcome::kValue, value};

@@ -9,8 +9,12 @@ namespace korv {
 
 // Runs once, at the first console operation after StartConsole: a graphics
 // mode found at start becomes a text mode of its width, a cursor found on the
-// bottom row costs one scroll of the text area. Later calls do nothing.
-void PrepareDisplay(Console& console);
+// bottom row costs one scroll of the text area. Later calls do nothing, and
+// cost no call.
+void SetUpDisplay(Console& console);
+inline void PrepareDisplay(Console& console) {
+  if (!console.started) SetUpDisplay(console);
+}
 
 // Puts the display's own cursor on the output position, so that what the
 // operating system writes to the console continues there. A full row keeps

@@ -46,8 +46,7 @@ void StartConsole(Console& console) {
   display.SetCursorShape(HiddenShape(found.shape));
 }
 
-void PrepareDisplay(Console& console) {
-  if (console.started) return;
+void SetUpDisplay(Console& console) {
   console.started = true;
   Display& display = console.display;
   ConsoleState& state = console.state;

@@ -3,7 +3,8 @@
 // the item rule. WriteChar, WriteChars and NewLine choose the sink; WriteItem reads the
 // column of the sink in use, and on the console writes an item that fits and
 // holds no control code as one run of cells.
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "console/screen_control.hpp"
 
@@ -92,6 +93,23 @@ void WriteCharToScreen(Console& console, std::uint8_t code) {
   PlaceCursor(console);
 }
 
+// The place of the first code below 32 from `from` on, or the text's end;
+// eight bytes at a time where none of them is one.
+std::size_t FindControlCode(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    // A byte below 32 sets its high bit here, and no byte at or above 32 does
+    // unless one below it does too.
+    if (((word - 32 * kOnes) & ~word & kHighBits) != 0) break;
+  }
+  while (i < text.size() && static_cast<std::uint8_t>(text[i]) >= 32) ++i;
+  return i;
+}
+
 void WriteLineEndBytes(Console& console) {
   console.system.Write("\r\n");
   console.state.outputColumn = 1;
@@ -110,9 +128,9 @@ void WriteCharsToOutput(Console& console, std::string_view text) {
     state.outputColumn = static_cast<std::uint8_t>(state.outputColumn + (end - countedTo));
     countedTo = end;
   };
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = FindControlCode(text, 0); i < text.size();
+       i = FindControlCode(text, i + 1)) {
     const auto code = static_cast<std::uint8_t>(text[i]);
-    if (code >= 32) continue;
     switch (code) {
       case 0:
       case kLineFeed:
@@ -140,10 +158,7 @@ void WriteCharsToOutput(Console& console, std::string_view text) {
   if (runStart < text.size()) console.system.Write(text.substr(runStart));
 }
 
-bool HoldsControlCode(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<std::uint8_t>(c) < 32; });
-}
+bool HoldsControlCode(std::string_view text) { return FindControlCode(text, 0) != text.size(); }
 
 }  // namespace
 

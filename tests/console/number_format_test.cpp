@@ -159,6 +159,31 @@ std::vector<float> SampleNearHalves() {
 
 TEST(FormatNumberTest, MatchesExactReferenceNearHalves) { CheckAll(SampleNearHalves()); }
 
+// Whole numbers, which the game prints most: all up to 20,000, those around
+// the powers of ten and where seven digits no longer hold them, a spread up
+// to 2^24, and their halves beside them.
+std::vector<float> SampleOfWholeNumbers() {
+  std::vector<float> values;
+  const auto add = [&](float v) {
+    values.push_back(v);
+    values.push_back(-v);
+    values.push_back(v + 0.5f);
+    values.push_back(std::nextafter(v, 0.0f));
+    values.push_back(std::nextafter(v, 2 * v + 1));
+  };
+  for (int n = 1; n <= 20000; ++n) add(static_cast<float>(n));
+  for (int power = 10; power <= 100000000; power *= 10) {
+    for (int n = power - 20; n <= power + 20; ++n) add(static_cast<float>(n));
+  }
+  for (int n = (1 << 24) - 20; n <= (1 << 24) + 20; ++n) add(static_cast<float>(n));
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> whole(1, 1 << 24);
+  for (int i = 0; i < 20000; ++i) add(static_cast<float>(whole(random)));
+  return values;
+}
+
+TEST(FormatNumberTest, MatchesExactReferenceForWholeNumbers) { CheckAll(SampleOfWholeNumbers()); }
+
 // The exhaustive check uses the library's expansion for speed; it is only a
 // fair reference if it agrees digit for digit with long multiplication.
 TEST(ExactDecimalReferenceTest, LibraryExpansionAgreesWithLongMultiplication) {

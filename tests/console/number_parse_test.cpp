@@ -528,6 +528,24 @@ TEST(ParseNumber, RandomDecimalLinesAgreeWithExactReference) {
   }
 }
 
+// Whole numbers, as typed at every pile question: all up to 3,000, those
+// around 2^24 where single precision stops holding every whole number, and a
+// spread up to 2^40, each as it is typed and with leading zeros and a sign.
+TEST(ParseNumber, WholeNumbersAgreeWithExactReference) {
+  std::vector<std::uint64_t> wholes;
+  for (std::uint64_t n = 0; n <= 3000; ++n) wholes.push_back(n);
+  for (std::uint64_t n = (1u << 24) - 40; n <= (1u << 24) + 40; ++n) wholes.push_back(n);
+  std::mt19937_64 random(24);
+  for (int i = 0; i < 20000; ++i) wholes.push_back(random() >> (24 + random() % 40));
+  for (const std::uint64_t n : wholes) {
+    const std::string digits = std::to_string(n);
+    for (const std::string& line : {digits, "00" + digits, "-" + digits, " +" + digits + " "}) {
+      ExpectAgreesWithReference(MadeLine{line, n, 0, line[0] == '-'});
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // The digits and the power of ten of multiplier * 2^binary, written out exactly.
 std::pair<std::string, int> ExactDecimal(std::uint64_t multiplier, int binary) {
   Decimal digits = DecimalOf(multiplier);

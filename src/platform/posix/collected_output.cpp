@@ -91,7 +91,12 @@ void SetOutput(int fd) {
   gShared.outputFd = fd;
 }
 
-void Collect(std::string_view bytes) {
+namespace {
+
+// Bytes that fill the room: what fits, then the output is written and the
+// rest collected from the start. Apart, so that the usual piece costs no more
+// than its copy.
+[[gnu::noinline]] void CollectFillingTheRoom(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
     if (end == kOutputCapacity) {
@@ -103,6 +108,17 @@ void Collect(std::string_view bytes) {
     gShared.outputEnd.store(end + n);
     bytes.remove_prefix(n);
   }
+}
+
+}  // namespace
+
+void Collect(std::string_view bytes) {
+  // The usual piece is far shorter than the room left. Its bytes are in place
+  // before the end that shows them to a handler moves.
+  const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
+  if (bytes.size() >= kOutputCapacity - end) return CollectFillingTheRoom(bytes);
+  std::memcpy(gShared.output + end, bytes.data(), bytes.size());
+  gShared.outputEnd.store(end + bytes.size());
 }
 
 void FlushOutput() {
