@@ -87,6 +87,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "? -1\r\n\r\nA pile holds 0 to 50 matches\r\nRedo from start\r\n"
                  "? 7\r\nFrom pile  1  remove  7  matches. ----I'm winning.....\r\n" +
                      kStop + "1\r\n"},
+        // A fractional number of piles: as many questions as its whole part,
+        // and a position of zero parity then gets no advice line at all.
+        Dialogue{"a_fractional_pile_count_is_cut_to_its_whole_part", "2.7\r1\r2\r1\r",
+                 "Piles: ? 2.7\r\n"
+                 "How many matches, pile 1 should have?\r\n? 1\r\n"
+                 "How many matches, pile 2 should have?\r\n? 2\r\n"
+                 "From pile  2  remove  1  matches. ----I'm winning.....\r\n" +
+                     kStop + "1\r\n"},
+        Dialogue{"three_and_a_half_piles_are_three", "3.5\r1\r1\r1\r1\r",
+                 "Piles: ? 3.5\r\n"
+                 "How many matches, pile 1 should have?\r\n? 1\r\n"
+                 "How many matches, pile 2 should have?\r\n? 1\r\n"
+                 "How many matches, pile 3 should have?\r\n? 1\r\n"
+                 "From pile  1  remove  1  matches. ----I'm winning.....\r\n"
+                 "From pile  2  remove  1  matches. ----I'm winning.....\r\n"
+                 "From pile  3  remove  1  matches. ----I'm winning.....\r\n" +
+                     kStop + "1\r\n"},
+        Dialogue{"a_fractional_pile_count_at_zero_parity_gives_no_advice", "2.5\r1\r1\r1\r",
+                 "Piles: ? 2.5\r\n"
+                 "How many matches, pile 1 should have?\r\n? 1\r\n"
+                 "How many matches, pile 2 should have?\r\n? 1\r\n" +
+                     kStop + "1\r\n"},
+        // What is not one number is refused without a name for the fault.
+        Dialogue{"a_list_is_refused_unnamed", "1,2\r-1\r1\r",
+                 "Piles: ? 1,2\r\n\r\nRedo from start\r\nPiles: ? -1\r\n" + kStop + "1\r\n"},
+        // At the stop question a word is refused and the question asked again;
+        // Enter alone is 0, a new position.
+        Dialogue{"a_word_at_the_stop_question_asks_it_again", "-1\rno\r1\r",
+                 "Piles: ? -1\r\n" + kStop + "no\r\n\r\nRedo from start\r\nPress 1 to stop? 1\r\n"},
+        Dialogue{"enter_alone_at_the_stop_question_is_a_new_position", "-1\r\r-1\r1\r",
+                 "Piles: ? -1\r\n" + kStop + "\r\nPiles: ? -1\r\n" + kStop + "1\r\n"},
         Dialogue{"stop_only_on_exactly_one", "-1\r1.0000001\r-1\r1\r",
                  "Piles: ? -1\r\n" + kStop + "1.0000001\r\nPiles: ? -1\r\n" + kStop + "1\r\n"},
         Dialogue{"break_while_typing", "12\x03", "Piles: ? *Break*"},

@@ -144,6 +144,14 @@ if command -v man >/dev/null 2>&1; then
   MANWIDTH=80 man --warnings -l "$page" >"$scratch/man.txt" 2>"$scratch/man.log"
   [ $? -eq 0 ] && [ ! -s "$scratch/man.log" ] || { cat "$scratch/man.log"; fail "man -l warns about the installed page"; }
   grep -q 'EXIT STATUS' "$scratch/man.txt" || fail "man -l shows no EXIT STATUS section"
+  # The example turn shows the two empty lines korv writes before the stop
+  # question (man squeezes truly empty lines into one), in a UTF-8 locale.
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$scratch/man.txt" 2>/dev/null
+  awk '/^EXAMPLES/ { examples = 1 }
+       examples && /Press 1 to stop\? 1$/ { found = (empty >= 2); exit }
+       { line = $0; gsub(/[ \302\240]/, "", line); empty = (line == "") ? empty + 1 : 0 }
+       END { exit !found }' "$scratch/man.txt" ||
+    fail "man -l shows fewer than two empty lines before 'Press 1 to stop? 1' in EXAMPLES"
   echo "man -l: renders without warnings"
 fi
 
