@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     case CommandLine::Ask::kVersion:
       return Answer(VersionText("\n"));
     case CommandLine::Ask::kWrong:
-      std::fprintf(stderr, "korv: unknown argument '%s'; korv --help tells what korv takes\n",
-                   line.wrong);
+      std::fputs(WrongArgumentText(line.wrong, "\n").c_str(), stderr);
       return 2;
     case CommandLine::Ask::kExplain:
       return explain::RunExplain(line.sizes, line.json,

@@ -17,4 +17,10 @@ std::string UsageText(Edition edition, std::string_view lineEnd);
 // LICENSE, the licence and the warranty lines.
 std::string VersionText(std::string_view lineEnd);
 
+// The line that refuses an argument, naming it. Its bytes go to a terminal
+// as the user typed them only where they are text: a control character, a
+// C1 control in UTF-8 or a byte that is no UTF-8 is written as \xHH, so that
+// no argument can move the cursor or change the terminal's settings.
+std::string WrongArgumentText(std::string_view argument, std::string_view lineEnd);
+
 }  // namespace korv

@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
     case CommandLine::Ask::kVersion:
       return WriteText(STD_OUTPUT_HANDLE, VersionText("\r\n")) ? 0 : 1;
     case CommandLine::Ask::kWrong:
-      WriteText(STD_ERROR_HANDLE, "korv: unknown argument '" + std::string(line.wrong) +
-                                      "'; korv --help tells what korv takes\r\n");
+      WriteText(STD_ERROR_HANDLE, WrongArgumentText(line.wrong, "\r\n"));
       return 2;
     case CommandLine::Ask::kExplain:
       return explain::RunExplain(line.sizes, line.json,

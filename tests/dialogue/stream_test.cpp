@@ -669,7 +669,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLine{"help_with_a_value", {"--help=all"}, 2, nullptr, "--help=all"},
                       CommandLine{"help_after_the_end_of_options", {"--", "--help"}, 2, nullptr,
                                   "--help"},
-                      CommandLine{"a_lone_dash", {"-"}, 2, nullptr, "-"}),
+                      CommandLine{"a_lone_dash", {"-"}, 2, nullptr, "-"},
+                      // An argument is shown as text: what would act on a
+                      // terminal is written as \xHH, UTF-8 text stays.
+                      CommandLine{"a_control_sequence", {"\x1b]0;x\x07\x1b[2J"}, 2, nullptr,
+                                  "\\x1B]0;x\\x07\\x1B[2J"},
+                      CommandLine{"utf8_text", {"\xC3\xA9t\xC3\xA9"}, 2, nullptr, "\xC3\xA9t\xC3\xA9"},
+                      CommandLine{"a_c1_control_in_utf8", {"a\xC2\x9B" "2J"}, 2, nullptr, "a\\xC2\\x9B2J"},
+                      CommandLine{"bytes_that_are_no_utf8", {"\x9B\xFF\xC3"}, 2, nullptr,
+                                  "\\x9B\\xFF\\xC3"},
+                      CommandLine{"an_overlong_form", {"\xC0\xAF"}, 2, nullptr, "\\xC0\\xAF"}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
 // --version in the GNU form: the name and version, LICENSE's copyright line,
