@@ -131,6 +131,17 @@ struct PtyConsole {
   TerminalPresenter presenter;
 };
 
+// The key the presenter has for the test, read once it has one: a key that
+// does not come within the time limit is Key{0, 0}, and the test fails
+// instead of waiting for ever.
+Key KeyWithin(TerminalPresenter& presenter, int seconds = 10) {
+  if (!WaitUntil([&] { return presenter.KeyWaiting(); }, seconds)) {
+    ADD_FAILURE() << "no key within " << seconds << " s";
+    return Key{0, 0};
+  }
+  return presenter.ReadKey();
+}
+
 // The presenter's clock in a test: it moves when the test moves it, and by
 // step at every reading; readings counts them.
 struct TestClock {
@@ -182,8 +193,8 @@ TEST(TerminalPresenter, TheCursorStyleTheTerminalToldIsPutBackAndItsAnswerIsNoKe
   const std::string_view answers = "1\x1bP1$r4 q\x1b\\\x1b[?64;1;22c2";
   pty.Type(answers);
   ASSERT_TRUE(pty.Arrived(static_cast<int>(answers.size())));
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{'1', 0x02}));
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{'2', 0x03}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{'1', 0x02}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{'2', 0x03}));
   const int readings = clock.readings;
   console.presenter.Restore();
   EXPECT_EQ(clock.readings, readings) << "the answer is in: no wait at the end";
@@ -202,10 +213,10 @@ TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) 
   PtyConsole console(pty.slave, clock.Reader());
   pty.Type("\x1b[?64;1c");
   pty.Type("a\x1b[D\r");
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{'a', 0x1E}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{'a', 0x1E}));
   EXPECT_TRUE(console.presenter.KeyWaiting());
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{0, scan::kLeft}));
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{13, scan::kEnter}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{0, scan::kLeft}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{13, scan::kEnter}));
   EXPECT_FALSE(console.presenter.KeyWaiting());
 
   // A lone Esc comes out once the short wait has passed.
@@ -216,7 +227,7 @@ TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) 
   EXPECT_FALSE(console.presenter.KeyWaiting()) << "held for the whole wait";
   clock.now += std::chrono::milliseconds(1);
   EXPECT_TRUE(console.presenter.KeyWaiting());
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{27, scan::kEsc}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{27, scan::kEsc}));
 
   // A key read once the wait is over is a key of its own, not Alt with the Esc.
   pty.Type("\x1b");
@@ -225,8 +236,8 @@ TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) 
   clock.now += kEscapeWait;
   pty.Type("2");
   ASSERT_TRUE(pty.Arrived(1));
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{27, scan::kEsc}));
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{'2', 0x03}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{27, scan::kEsc}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{'2', 0x03}));
 
   // "Esc [" then, long after the wait, the final byte: still one key.
   pty.Type("\x1b[");
@@ -235,7 +246,7 @@ TEST(TerminalPresenter, KeysFromTheTerminalIncludingASequenceSplitAcrossWrites) 
   clock.now += std::chrono::seconds(1);
   EXPECT_FALSE(console.presenter.KeyWaiting());
   pty.Type("A");
-  EXPECT_EQ(console.presenter.ReadKey(), (Key{0, scan::kUp}));
+  EXPECT_EQ(KeyWithin(console.presenter), (Key{0, scan::kUp}));
 
   // Keys typed ahead are discarded on request.
   pty.Type("123");
@@ -275,7 +286,9 @@ TEST_P(KeysTypedAhead, KeepTheirEnter) {
   PtyConsole console(pty.slave);
   pty.Type("\n");
   std::vector<Key> keys;
-  for (std::size_t count = 0; count <= ahead.keys.size(); ++count) keys.push_back(console.presenter.ReadKey());
+  for (std::size_t count = 0; count <= ahead.keys.size(); ++count) {
+    keys.push_back(KeyWithin(console.presenter));
+  }
   std::vector<Key> expected = ahead.keys;
   expected.push_back(Key{10, scan::kEnter});
   EXPECT_EQ(keys, expected);

@@ -3,6 +3,7 @@
 // colours. Each test uses its own tmux server and removes it at the end.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "support/shell.hpp"
@@ -97,14 +99,20 @@ class TmuxRun {
     while (!pid.empty() && pid.back() == '\n') pid.pop_back();
     return pid;
   }
-  // Where korv is blocked in the kernel: a poll is its wait for a key, a
-  // nanosleep the pause before the key wait of an end.
+  // The system call korv is in (/proc/PID/syscall: its number first, or
+  // "running"): a poll is its wait for a key, a nanosleep the pause before
+  // the key wait of an end.
   std::string KorvWaitsIn() const {
     const std::string pid = KorvPid();
-    return pid.empty() ? "" : ReadFile("/proc/" + pid + "/wchan");
+    return pid.empty() ? "" : ReadFile("/proc/" + pid + "/syscall");
   }
   bool WaitUntilKorvWaitsForAKey() const {
-    return WaitUntil([&] { return KorvWaitsIn().find("poll") != std::string::npos; });
+    return WaitUntil([&] {
+      const std::string call = KorvWaitsIn();
+      if (call.empty() || !std::isdigit(static_cast<unsigned char>(call[0]))) return false;
+      const long number = std::stol(call);
+      return number == SYS_poll || number == SYS_ppoll;
+    });
   }
   void Resize(int columns, int rows) const {
     Tmux("resize-window -t korv -x " + std::to_string(columns) + " -y " + std::to_string(rows));
