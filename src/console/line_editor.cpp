@@ -133,11 +133,13 @@ bool DoesNothing(const Typed& typed) {
   return !typed.endOfInput && typed.rule == KeyRule{EditAction::kNothing, ModeChange::kKept};
 }
 
-// The cursor shows only while the editor really waits for a key.
-Typed ReadTyped(Editor& editor) {
+// The cursor shows only while the editor really waits for a key. A byte of
+// redirected input read for a group leaves the group's bytes before it not
+// used until the group's effect is shown.
+Typed ReadTyped(Editor& editor, bool forGroup = false) {
   Console& console = editor.console;
   if (!console.inputFromConsole) {
-    const int byte = console.system.ReadByte();
+    const int byte = forGroup ? console.system.ReadByteOfGroup() : console.system.ReadByte();
     if (byte == kEndOfInput) return Typed{{}, 0, true};
     const auto code = static_cast<std::uint8_t>(byte);
     return Typed{RuleForInputByte(code), code, false};
@@ -171,7 +173,7 @@ std::optional<Typed> EnterGroup(Editor& editor, std::uint8_t first) {
   int count = 1;
   std::optional<Typed> after;
   while (count < kGroupCapacity && MoreTypedAhead(editor)) {
-    const Typed next = ReadTyped(editor);
+    const Typed next = ReadTyped(editor, true);
     if (DoesNothing(next)) continue;
     if (next.endOfInput || next.rule.action != EditAction::kEnterCharacter) {
       after = next;

@@ -20,8 +20,15 @@ class System {
   virtual bool IsConsole(int stream) = 0;
   // Bytes to standard output, in order; a failed write is lost.
   virtual void Write(std::string_view bytes) = 0;
-  // The next byte of standard input, or kEndOfInput.
+  // The next byte of standard input, or kEndOfInput. The bytes read before
+  // count as used: all that they caused is written or collected, so that an
+  // end by a signal leaves the input just after them.
   virtual int ReadByte() = 0;
+  // The next byte of standard input for the same effect as the bytes read
+  // before it (a group of characters entered at once, echoed or refused
+  // together): those do not count as used yet. Where the input is not put
+  // back at an end, the same as ReadByte.
+  virtual int ReadByteOfGroup() { return ReadByte(); }
   // Discards every key waiting at the keyboard while standard input is
   // redirected (keys typed at the terminal during the run).
   virtual void FlushKeyboard() = 0;

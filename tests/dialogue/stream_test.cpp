@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "support/shell.hpp"
+#include "support/pty.hpp"
 #include "support/wait.hpp"
 
 namespace korv {
@@ -353,9 +354,7 @@ class SignalWhileReading : public Streams, public ::testing::WithParamInterface<
 // of a run on the bytes it used, and the next reader of the file gets the
 // rest. The signal comes once the output has reached a random point of the
 // run; the output goes into a file, or into a pipe that is read as it comes.
-TEST_P(SignalWhileReading, TheOutputAndTheRestLeftFitTogether) {
-  const bool intoPipe = GetParam();
-  const std::string input = Turns(3000);
+void ExpectTheOutputAndTheRestLeftFitTogether(const std::string& input, bool intoPipe) {
   const std::size_t whole = FromFile(input).output.size();
   ASSERT_GT(whole, 500000u);
   std::mt19937 random(1729);
@@ -395,8 +394,27 @@ TEST_P(SignalWhileReading, TheOutputAndTheRestLeftFitTogether) {
         << "; a run on the bytes used ends in " << Tail(expected);
     ASSERT_TRUE(output == expected);
   }
-  RecordProperty("trials_the_signal_ended", landed);
+  ::testing::Test::RecordProperty("trials_the_signal_ended", landed);
   EXPECT_GT(landed, 0) << "the signal came after the end in every trial";
+}
+
+TEST_P(SignalWhileReading, TheOutputAndTheRestLeftFitTogether) {
+  ExpectTheOutputAndTheRestLeftFitTogether(Turns(3000), GetParam());
+}
+
+// Answers too long for the line: the characters of each come in groups of
+// several, and a group that does not fit in the rest of the line is refused
+// with one bell. (A first group of 10 cut short by End leaves a rest of 5
+// once the groups of 16 have filled the line: a group cut short by the
+// signal may fit there or not.) A group's bytes count as used only with its
+// bell collected.
+TEST_P(SignalWhileReading, GroupsOfCharactersCountAsUsedWithTheirEffect) {
+  constexpr char kEnd = 14;  // Ctrl-N
+  std::string input = "3\r";
+  for (int answer = 0; answer < 1500; ++answer) {
+    input += std::string(10, 'x') + kEnd + std::string(1990, 'x') + "\r";
+  }
+  ExpectTheOutputAndTheRestLeftFitTogether(input, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, SignalWhileReading, ::testing::Values(false, true),
@@ -475,11 +493,7 @@ TEST_P(BrokenPipe, WhenTheReaderHasGoneTheProgramEndsAsAFilterDoes) {
 TEST_P(BrokenPipe, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst) {
   const BrokenPipeCase& found = GetParam();
   // The keys from a terminal, the dialogue into a pipe whose reader leaves.
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  const auto [master, slave] = testing::OpenPtyEnds();
   ASSERT_GE(slave, 0);
   termios before{};
   tcgetattr(slave, &before);
@@ -511,17 +525,6 @@ TEST_P(BrokenPipe, WhenTheReaderHasGoneTheTerminalOfTheKeyboardIsGivenBackFirst)
 INSTANTIATE_TEST_SUITE_P(
     Found, BrokenPipe, ::testing::ValuesIn(kBrokenPipeCases),
     [](const ::testing::TestParamInfo<BrokenPipeCase>& info) { return std::string(info.param.name); });
-
-TEST_F(Streams, AFailedWriteLosesTheBytesAndTheDialogueGoesOn) {
-  InputFile file("3\r3\r4\r5\r0\r1\r7\r1\rREST");
-  const int full = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  const int status = WaitForEnd(StartKorv(file.fd, full, kKeep));
-  close(full);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(file.Offset(), 16) << "both turns were read";
-}
 
 TEST_F(Streams, InputInheritedInNonBlockingModeIsWaitedFor) {
   Pipe in;
@@ -566,8 +569,9 @@ void PrintTo(const ClosedCase& closed, std::ostream* out) { *out << closed.name;
 class ClosedStreams : public Streams, public ::testing::WithParamInterface<ClosedCase> {};
 
 // A closed standard stream is what the conventions make of it: closed input
-// is the end of input, closed output loses the bytes; nothing hangs, and no
-// descriptor korv opens for itself takes the stream's number.
+// is the end of input, closed output a write error (the input left whole for
+// the next reader); nothing hangs, and no descriptor korv opens for itself
+// takes the stream's number.
 TEST_P(ClosedStreams, AreTheEndOfInputAndOutputThatIsLost) {
   const ClosedCase& closed = GetParam();
   InputFile file("3\r3\r4\r5\r1\rREST\r");
@@ -582,16 +586,19 @@ TEST_P(ClosedStreams, AreTheEndOfInputAndOutputThatIsLost) {
   const std::string output = ReadAll(out.read);
   const std::string error = ReadAll(err.read);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by itself: " << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(error, "");
   if (closed.outputClosed) {
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(error, "korv: write error: Bad file descriptor\n");
     EXPECT_EQ(output, "");
   } else {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(error, "");
     const std::string expected = "Piles: ? " + std::string(kEndOfInputReport);
     EXPECT_EQ(output.substr(0, expected.size()), expected) << output;
     EXPECT_EQ(output.size(), expected.size() + 11) << "the location and a line end: " << output;
   }
-  EXPECT_EQ(file.Offset(), closed.inputClosed ? 0 : 10) << "a file is read up to the stop answer";
+  EXPECT_EQ(file.Offset(), closed.inputClosed || closed.outputClosed ? 0 : 10)
+      << "a file is read up to the stop answer, and not at all for a dialogue that is lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(

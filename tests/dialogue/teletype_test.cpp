@@ -11,7 +11,6 @@
 #include <vector>
 #include <thread>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -105,6 +104,17 @@ class TeletypeRun {
   }
 
  public:
+  // Reads what is there now, without waiting: a program that draws much is
+  // not held back by a full terminal.
+  void Drain() {
+    pollfd ready{master_, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
   // Types a line as the keyboard does: Enter is a carriage return.
   void Type(std::string_view keys) const {
     [[maybe_unused]] const ssize_t n = write(master_, keys.data(), keys.size());
@@ -216,30 +226,16 @@ TEST(ScreenTerminal, CtrlZTypesACharacterAndDoesNotStopTheRun) {
   EXPECT_EQ(run.Status(), 0);
 }
 
-// The descriptors the process has open, by number.
-std::vector<int> OpenDescriptors(pid_t pid) {
-  std::vector<int> open;
-  if (DIR* directory = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
-    while (const dirent* entry = readdir(directory)) {
-      if (entry->d_name[0] != '.') open.push_back(std::atoi(entry->d_name));
-    }
-    closedir(directory);
-  }
-  return open;
-}
-
-// With standard output closed the keys' terminal is the screen, and it shows
-// only what is typed; korv's own descriptor for it does not take the number
-// of standard output, where the dialogue's bytes would reach the screen too.
+// With standard output closed the keys' terminal is the screen; korv's own
+// descriptor for it does not take the number of standard output, where the
+// dialogue's bytes would reach the screen: the dialogue cannot be written,
+// which ends the run with the report of the write error.
 TEST(ScreenTerminal, WithStandardOutputClosedItsNumberStaysClosed) {
   TeletypeRun run("xterm", RunSetup{.outputClosed = true});
-  ASSERT_TRUE(testing::WaitUntil([&] { return run.Taken(); }));
-  const std::vector<int> open = OpenDescriptors(run.Pid());
-  EXPECT_EQ(std::count(open.begin(), open.end(), 0), 1);
-  EXPECT_EQ(std::count(open.begin(), open.end(), 1), 0);
-  // The answer 0 piles, then the stop answer.
-  run.Type("0\r1\r");
-  EXPECT_EQ(run.Status(), 0);
+  EXPECT_EQ(run.Status(), 1);
+  run.WaitForText("korv: write error: Bad file descriptor\r\n");
+  EXPECT_NE(run.Output().find("korv: write error: Bad file descriptor\r\n"), std::string::npos)
+      << run.Output();
   EXPECT_EQ(run.Output().find("Piles: ?"), std::string::npos) << "no dialogue on the screen";
 }
 
@@ -289,6 +285,90 @@ INSTANTIATE_TEST_SUITE_P(Continued, JobControl, ::testing::Values(ContinuedBy::k
                          [](const ::testing::TestParamInfo<ContinuedBy>& info) {
                            return std::string(info.param == ContinuedBy::kBg ? "by_bg" : "by_a_signal");
                          });
+
+// The bytes that give the terminal back end with this (the terminal kind
+// xterm's): the start never sends it.
+constexpr std::string_view kRestoreEnd = "\x1b[?1036r";
+
+struct StopFromOutside {
+  const char* name;
+  std::vector<const char*> shell;  // an interactive shell with job control
+  int signal;
+};
+
+void PrintTo(const StopFromOutside& stop, std::ostream* out) { *out << stop.name; }
+
+const std::vector<const char*> kDash = {"/bin/dash", "-i"};
+const std::vector<const char*> kBash = {"/bin/bash", "--norc", "--noprofile", "-i"};
+
+class StopsUnderAShell : public ::testing::TestWithParam<StopFromOutside> {};
+
+// A stop sent from outside to korv in the foreground (SIGTSTP, or SIGTTIN and
+// SIGTTOU, which the system itself sends only to a job behind) gives the
+// terminal back before the shell reports the stop; fg takes it again, and
+// the keys typed at once after fg keep their Enters, whatever line mode the
+// shell gave the terminal back in (dash: its own line mode, which turns each
+// Enter into a line feed).
+TEST_P(StopsUnderAShell, GiveTheTerminalBackAndKeysTypedAfterFgKeepTheirEnters) {
+  const StopFromOutside& stop = GetParam();
+  if (access(stop.shell[0], X_OK) != 0) GTEST_SKIP() << stop.shell[0] << " is not installed";
+  TeletypeRun shell("xterm", RunSetup{.command = stop.shell});
+  ASSERT_TRUE(shell.WaitForEnding("$ ")) << shell.Output();
+  shell.Type(KORV_BINARY "\r");
+  ASSERT_TRUE(shell.WaitForText("Piles: ? ")) << shell.Output();
+  ASSERT_TRUE(testing::WaitUntil([&] { return shell.Taken(); }));
+  const pid_t job = shell.ForegroundGroup();
+  ASSERT_GT(job, 0);
+  ASSERT_NE(job, shell.Pid());
+  const std::size_t before = shell.Output().size();
+  kill(-job, stop.signal);
+  ASSERT_TRUE(shell.WaitForText("Stopped", before)) << shell.Output().substr(before);
+  ASSERT_TRUE(shell.WaitForEnding("$ ")) << shell.Output().substr(before);
+  const std::string stopped = shell.Output().substr(before);
+  const std::size_t givenBack = stopped.find(kRestoreEnd);
+  ASSERT_NE(givenBack, std::string::npos) << "given back: " << stopped;
+  EXPECT_LT(givenBack, stopped.find("Stopped")) << stopped;
+  // The whole turn typed with fg, as a quick typist does.
+  const std::size_t fg = shell.Output().size();
+  shell.Type("fg\r3\r3\r4\r5\r1\r");
+  ASSERT_TRUE(shell.WaitForText("\x1b[2J", fg)) << "drawn anew: " << shell.Output().substr(fg);
+  ASSERT_TRUE(shell.WaitForText("stop?", fg)) << "every Enter taken: " << shell.Output().substr(fg);
+  ASSERT_TRUE(shell.WaitForEnding("$ ")) << shell.Output().substr(fg);
+  shell.Type("echo status=$?\r");
+  EXPECT_TRUE(shell.WaitForText("status=0", fg)) << shell.Output().substr(fg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, StopsUnderAShell,
+    ::testing::Values(StopFromOutside{"dash_tstp", kDash, SIGTSTP},
+                      StopFromOutside{"dash_ttin", kDash, SIGTTIN},
+                      StopFromOutside{"dash_ttou", kDash, SIGTTOU},
+                      StopFromOutside{"bash_tstp", kBash, SIGTSTP},
+                      StopFromOutside{"bash_ttin", kBash, SIGTTIN},
+                      StopFromOutside{"bash_ttou", kBash, SIGTTOU}),
+    [](const ::testing::TestParamInfo<StopFromOutside>& info) { return std::string(info.param.name); });
+
+// A storm of stops in a process group whose stops the system drops (korv in
+// a session of its own): each gives the terminal back in its line mode and
+// takes it again at once. Keys typed meanwhile keep their Enters.
+TEST(StopStorm, KeysTypedDuringTheStormKeepTheirEnters) {
+  TeletypeRun run("xterm");
+  ASSERT_TRUE(run.WaitForText("Piles: ? ")) << run.Output();
+  ASSERT_TRUE(testing::WaitUntil([&] { return run.Taken(); }));
+  const std::string_view keys = "3\r3\r4\r5\r1\r";
+  constexpr int kStops = 1000;
+  std::size_t typed = 0;
+  for (int stop = 0; stop < kStops; ++stop) {
+    kill(run.Pid(), SIGTSTP);
+    // A key now and then, spread over the storm.
+    if (stop % (kStops / static_cast<int>(keys.size() + 1)) == 0 && typed < keys.size() && stop > 0) {
+      run.Type(keys.substr(typed++, 1));
+    }
+    run.Drain();
+  }
+  run.Type(keys.substr(typed));
+  EXPECT_EQ(run.Status(), 0) << "every Enter taken";
+}
 
 }  // namespace
 }  // namespace korv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,26 +33,59 @@ const InputMark& InputMarkNow() { return gShared.marks[gShared.markInUse.load()]
 // for a second at most while it takes nothing, so that the output of the
 // input counted as used is not lost to a reader that is only slower than
 // korv, and a reader that has stopped cannot hold the end back.
-void WriteGivingTheReaderTime(int fd, const char* bytes, std::size_t length) {
+void WriteGivingTheReaderTime(const Destination& to, const char* bytes, std::size_t length) {
   constexpr int kPollMs = 100;
   constexpr int kIdlePolls = 10;
-  std::size_t done = WriteWithoutWaiting(fd, bytes, length);
+  std::size_t done = WriteWithoutWaiting(to, bytes, length);
   for (int idle = 0; done < length && idle < kIdlePolls;) {
-    pollfd ready{fd, POLLOUT, 0};
+    pollfd ready{to.fd, POLLOUT, 0};
     const int count = poll(&ready, 1, kPollMs);
     if (count < 0 && errno != EINTR) return;
     if (count > 0 && (ready.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
-    const std::size_t more = count > 0 ? WriteWithoutWaiting(fd, bytes + done, length - done) : 0;
+    const std::size_t more = count > 0 ? WriteWithoutWaiting(to, bytes + done, length - done) : 0;
     idle = more > 0 ? 0 : idle + 1;
     done += more;
   }
 }
 
+// Waits until the descriptor has room, or reports an error.
+void WaitForRoom(int fd) {
+  pollfd ready{fd, POLLOUT, 0};
+  while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
-std::size_t WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
-  if (fd < 0 || length == 0) return 0;
-  const int flags = fcntl(fd, F_GETFL);
+Destination DestinationOf(int fd) {
+  Destination to;
+  to.fd = fd;
+  struct stat status{};
+  if (fd < 0 || fstat(fd, &status) != 0) return to;
+  to.regularFile = S_ISREG(status.st_mode);
+  const int access = fcntl(fd, F_GETFL) & O_ACCMODE;
+  if (!to.regularFile && (access == O_WRONLY || access == O_RDWR)) {
+    // A second open file description of the same pipe or terminal, whose
+    // flags are the program's alone; only for a descriptor open for writing,
+    // which it must not outdo. (None where the system has no /proc/self/fd
+    // or the pipe has no reader: then the flags are switched.)
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    to.nonBlocking =
+        AboveStandardStreams(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+  return to;
+}
+
+void Close(Destination& destination) {
+  if (destination.nonBlocking >= 0) close(destination.nonBlocking);
+  destination = Destination{};
+}
+
+std::size_t WriteWithoutWaiting(const Destination& to, const char* bytes, std::size_t length) {
+  if (to.fd < 0 || length == 0) return 0;
+  const bool switchFlags = !to.regularFile && to.nonBlocking < 0;
+  const int fd = to.nonBlocking >= 0 ? to.nonBlocking : to.fd;
+  const int flags = switchFlags ? fcntl(fd, F_GETFL) : -1;
   if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   std::size_t done = 0;
   while (done < length) {
@@ -67,15 +101,14 @@ std::size_t WriteWithoutWaiting(int fd, const char* bytes, std::size_t length) {
 // A terminal gets what it takes at once; a pipe's reader is given time
 // (above).
 void WriteCollectedNow() {
-  const std::size_t from =
-      gShared.outputWriting ? gShared.writingEnd.load() : gShared.outputStart.load();
+  const std::size_t from = gShared.outputStart.load();
   const std::size_t upTo =
       gShared.inputFd >= 0 ? InputMarkNow().outputEnd : gShared.outputEnd.load();
   if (upTo <= from) return;
   if (gShared.outputIsTerminal) {
-    WriteWithoutWaiting(gShared.outputFd, gShared.output + from, upTo - from);
+    WriteWithoutWaiting(gShared.output, gShared.outputBytes + from, upTo - from);
   } else {
-    WriteGivingTheReaderTime(gShared.outputFd, gShared.output + from, upTo - from);
+    WriteGivingTheReaderTime(gShared.output, gShared.outputBytes + from, upTo - from);
   }
 }
 
@@ -85,10 +118,9 @@ void PutInputBackNow() {
 }
 
 void SetOutput(int fd) {
-  struct stat status{};
-  gShared.outputInPieces = fstat(fd, &status) != 0 || !S_ISREG(status.st_mode);
+  Close(gShared.output);
   gShared.outputIsTerminal = isatty(fd) == 1;
-  gShared.outputFd = fd;
+  gShared.output = DestinationOf(fd);
 }
 
 namespace {
@@ -104,7 +136,7 @@ namespace {
       continue;
     }
     const std::size_t n = std::min(kOutputCapacity - end, bytes.size());
-    std::memcpy(gShared.output + end, bytes.data(), n);
+    std::memcpy(gShared.outputBytes + end, bytes.data(), n);
     gShared.outputEnd.store(end + n);
     bytes.remove_prefix(n);
   }
@@ -117,47 +149,49 @@ void Collect(std::string_view bytes) {
   // before the end that shows them to a handler moves.
   const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
   if (bytes.size() >= kOutputCapacity - end) return CollectFillingTheRoom(bytes);
-  std::memcpy(gShared.output + end, bytes.data(), bytes.size());
+  std::memcpy(gShared.outputBytes + end, bytes.data(), bytes.size());
   gShared.outputEnd.store(end + bytes.size());
 }
 
 void FlushOutput() {
   // What is written counts as caused by the bytes taken so far.
   SetInputMark(gShared.outputEnd.load());
+  const Destination& to = gShared.output;
+  const int fd = to.nonBlocking >= 0 ? to.nonBlocking : to.fd;
+  // A write that cannot wait (a file, or the program's own non-blocking
+  // description), or one of a piece that a pipe has found room for, holds
+  // the fatal signals until the bytes it took are counted as written. Only a
+  // terminal reached by no description of the program's own is written
+  // without: a terminal that has stopped reading would hold a signal's end
+  // back.
+  const bool holdSignals = to.regularFile || to.nonBlocking >= 0 || !gShared.outputIsTerminal;
   for (;;) {
     const std::size_t start = gShared.outputStart.load();
     const std::size_t end = gShared.outputEnd.load();
-    if (start >= end || gShared.outputFd < 0) break;
+    if (start >= end || fd < 0) break;
     std::size_t length = end - start;
-    if (gShared.outputInPieces) {
-      // Once there is room a piece goes in whole, so that a signal meets it
-      // either before the write, and writes it itself, or after.
+    if (!to.regularFile) {
+      // At most this much goes into a pipe whole once there is room for it.
       length = std::min(length, kOutputPiece);
-      pollfd ready{gShared.outputFd, POLLOUT, 0};
-      while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
-      }
+      if (to.nonBlocking < 0) WaitForRoom(fd);
     }
-    gShared.writingEnd.store(start + length);
-    gShared.outputWriting = 1;
-    const ssize_t n = write(gShared.outputFd, gShared.output + start, length);
+    sigset_t former;
+    if (holdSignals) sigprocmask(SIG_BLOCK, &gShared.fatalSignals, &former);
+    const ssize_t n = write(fd, gShared.outputBytes + start, length);
+    const int error = n < 0 ? errno : 0;
     if (n > 0) gShared.outputStart.store(start + static_cast<std::size_t>(n));
-    gShared.outputWriting = 0;
-    if (n > 0) {
+    if (holdSignals) sigprocmask(SIG_SETMASK, &former, nullptr);
+    if (n > 0 || error == EINTR) continue;
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      // The program's own description, or standard output inherited in
+      // non-blocking mode.
+      WaitForRoom(fd);
       continue;
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      // Standard output was inherited in non-blocking mode.
-      pollfd ready{gShared.outputFd, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (n < 0 && errno == EPIPE) {
-      EndByBrokenPipe();
-    } else {
-      break;  // a full disk and the like: these bytes are lost
     }
+    EndByWriteError(n == 0 ? EIO : error);
   }
-  // The bytes are written or lost. The mark and end first: a handler in
-  // between sees nothing left to write.
+  // The bytes are written. The mark and end first: a handler in between sees
+  // nothing left to write.
   SetInputMark(0);
   gShared.outputEnd.store(0);
   gShared.outputStart.store(0);
@@ -181,13 +215,13 @@ void MarkInputUsed() {
 
 void PutInputBack() { PutInputBackNow(); }
 
-void EndByBrokenPipe() {
+void EndByWriteError(int error) {
   gShared.outputEnd.store(0);
   gShared.outputStart.store(0);
   GiveBack();
   PutInputBackNow();
-  constexpr std::string_view kLine = "korv: write error: Broken pipe\n";
-  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kLine.data(), kLine.size());
+  const std::string line = std::string("korv: write error: ") + std::strerror(error) + "\n";
+  WriteAll(STDERR_FILENO, line);
   _exit(1);
 }
 

@@ -41,18 +41,29 @@ bool EndsByDefault(int signal) {
   }
 }
 
-// Sets the handler (with every signal held while it runs, or none); former,
-// if given, receives the disposition it replaces. 0, or -1 on failure.
-int SetAction(int signal, void (*handler)(int), bool blockAll,
-              struct sigaction* former = nullptr) {
+// How a handler runs: which signals are held meanwhile.
+enum class Holds { kNothing, kEverything, kFatalSignals };
+
+// Sets the handler; former, if given, receives the disposition it replaces.
+// A handler that ends the program runs on the alternate stack, so that the
+// overflow of the program's own still gives the terminal back. 0, or -1 on
+// failure.
+int SetAction(int signal, void (*handler)(int), Holds holds, struct sigaction* former = nullptr) {
   struct sigaction action{};
   action.sa_handler = handler;
-  if (blockAll) {
-    sigfillset(&action.sa_mask);
-  } else {
-    sigemptyset(&action.sa_mask);
-  }
   action.sa_flags = SA_RESTART;
+  switch (holds) {
+    case Holds::kNothing:
+      sigemptyset(&action.sa_mask);
+      break;
+    case Holds::kEverything:
+      sigfillset(&action.sa_mask);
+      action.sa_flags |= SA_ONSTACK;
+      break;
+    case Holds::kFatalSignals:
+      action.sa_mask = gShared.fatalSignals;
+      break;
+  }
   return sigaction(signal, &action, former);
 }
 
@@ -60,7 +71,7 @@ int SetAction(int signal, void (*handler)(int), bool blockAll,
 // replaced by the default and the signal let through. Returns only where that
 // action lets the process go on (a stop that was continued, or dropped).
 void RaiseWithDefault(int signal) {
-  SetAction(signal, SIG_DFL, false);
+  SetAction(signal, SIG_DFL, Holds::kNothing);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
@@ -81,6 +92,9 @@ void OnFatalSignal(int signal) {
   EndWithDefault(signal);
 }
 
+// The stop and continue handlers run with the fatal signals held: one that
+// comes meanwhile ends the program once the terminal is held or given back
+// whole, never in between.
 void OnContinue(int) {
   const int savedErrno = errno;
   TakeBackNow();
@@ -88,18 +102,16 @@ void OnContinue(int) {
   errno = savedErrno;
 }
 
-void OnStop(int) {
+// A stop from the keyboard's signal or from outside (kill -TSTP, and -TTIN
+// or -TTOU sent to a program in front, which the system itself sends only to
+// one behind): the terminal is given back, the process stopped by that
+// signal's own action as the shell expects of a job, and the terminal taken
+// again once it is continued. Where the system drops the stop (a process
+// group with no job-control parent) it goes on at once.
+void OnStop(int signal) {
   const int savedErrno = errno;
   GiveBackNow();
-  // Stopped by SIGTSTP's own action, as the shell expects of a job. Where the
-  // system drops it (a process group with no job-control parent) the call
-  // returns at once, and the program takes the terminal back and goes on.
-  RaiseWithDefault(SIGTSTP);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
-  SetAction(SIGTSTP, OnStop, false);
+  if (!FatalSignalPending()) StopByDefault(signal);
   TakeBackNow();
   if (gShared.continued) Wake();
   errno = savedErrno;
@@ -145,8 +157,8 @@ void OpenWakePipe() {
 // The handler replaces the disposition found, which is put back at once when
 // it was not the default. The caller holds every signal meanwhile: one that
 // comes in between waits, and setting it ignored again discards it.
-void InstallOne(int signal, void (*handler)(int), bool blockAll) {
-  if (SetAction(signal, handler, blockAll, &gFormer[signal]) != 0) return;
+void InstallOne(int signal, void (*handler)(int), Holds holds) {
+  if (SetAction(signal, handler, holds, &gFormer[signal]) != 0) return;
   const bool atDefault =
       !(gFormer[signal].sa_flags & SA_SIGINFO) && gFormer[signal].sa_handler == SIG_DFL;
   if (!atDefault) {
@@ -154,6 +166,33 @@ void InstallOne(int signal, void (*handler)(int), bool blockAll) {
     return;
   }
   gHandled[signal] = true;
+}
+
+// The alternate stack of the handlers that end the program, once per
+// process. Left out under AddressSanitizer, which sets up its own.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORV_OWN_SIGNAL_STACK 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORV_OWN_SIGNAL_STACK 0
+#endif
+#endif
+#ifndef KORV_OWN_SIGNAL_STACK
+#define KORV_OWN_SIGNAL_STACK 1
+#endif
+
+void SetUpSignalStack() {
+#if KORV_OWN_SIGNAL_STACK
+  // Far more than the handler's few calls need, with room for the largest
+  // signal frames of current processors.
+  alignas(16) static char stackBytes[65536];
+  static bool set = false;
+  if (set) return;
+  stack_t stack{};
+  stack.ss_sp = stackBytes;
+  stack.ss_size = sizeof stackBytes;
+  set = sigaltstack(&stack, nullptr) == 0;
+#endif
 }
 
 }  // namespace
@@ -165,24 +204,72 @@ void Wake() {
   }
 }
 
+bool FatalSignalPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&gShared.fatalSignals, signal) == 1 && sigismember(&pending, signal) == 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void StopByDefault(int signal) {
+  RaiseWithDefault(signal);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  if (gHandled[signal]) SetAction(signal, OnStop, Holds::kFatalSignals);
+}
+
+void StopAsABackgroundJob() {
+  struct sigaction action{};
+  sigset_t held;
+  if (sigaction(SIGTTOU, nullptr, &action) != 0 || sigprocmask(SIG_SETMASK, nullptr, &held) != 0 ||
+      sigismember(&held, SIGTTOU)) {
+    return;
+  }
+  const bool atDefault = !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+  if (!atDefault && !gHandled[SIGTTOU]) return;
+  StopByDefault(SIGTTOU);
+  // Back in the handler that asked for the stop, with the signal let through
+  // again as it was.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTTOU);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void Install(bool breakOnInterrupt) {
   if (gShared.installed) return;
   OpenWakePipe();
+  SetUpSignalStack();
   sigset_t all;
   sigset_t former;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &former);
+  // The signals that end the program, as far as whoever started it did not
+  // hold them: one held then stays pending for good and ends nothing.
+  sigemptyset(&gShared.fatalSignals);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (EndsByDefault(signal) && !(signal == SIGINT && breakOnInterrupt) &&
+        sigismember(&former, signal) != 1) {
+      sigaddset(&gShared.fatalSignals, signal);
+    }
+  }
   for (int signal = 1; signal < NSIG; ++signal) {
     if (!EndsByDefault(signal)) continue;
     if (signal == SIGINT && breakOnInterrupt) {
-      InstallOne(signal, OnInterrupt, false);
+      InstallOne(signal, OnInterrupt, Holds::kNothing);
     } else {
-      InstallOne(signal, OnFatalSignal, true);
+      InstallOne(signal, OnFatalSignal, Holds::kEverything);
     }
   }
-  InstallOne(SIGTSTP, OnStop, false);
-  InstallOne(SIGCONT, OnContinue, false);
-  InstallOne(SIGWINCH, OnResize, false);
+  for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) InstallOne(stop, OnStop, Holds::kFatalSignals);
+  InstallOne(SIGCONT, OnContinue, Holds::kFatalSignals);
+  InstallOne(SIGWINCH, OnResize, Holds::kNothing);
   sigprocmask(SIG_SETMASK, &former, nullptr);
   gShared.installed = true;
   static const bool atExitRegistered = std::atexit(AtExit) == 0;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstddef>
+#include <string>
 
 #include <limits.h>
 #include <termios.h>
@@ -22,8 +23,6 @@ inline constexpr std::size_t kOutputCapacity = 65536;
 // A write of at most this many bytes to a pipe is all or nothing, and does
 // not wait once poll found room.
 inline constexpr std::size_t kOutputPiece = PIPE_BUF;
-// Room for the restore bytes; the terminal's give-back is far shorter.
-inline constexpr std::size_t kRestoreCapacity = 128;
 
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<long long>::is_always_lock_free);
@@ -36,25 +35,30 @@ struct InputMark {
   long long used = -1;
 };
 
+// Where a handler writes without waiting. A pipe or a terminal is written
+// through an open file description of the program's own in non-blocking mode
+// (nonBlocking), so that no flag of the one it shares with others (the
+// shell's terminal) is ever changed, whatever ends the program; where none
+// could be opened, the descriptor's own flags are switched for the write.
+// A regular file never waits for a reader and is written as it is.
+struct Destination {
+  int fd = -1;
+  int nonBlocking = -1;
+  bool regularFile = false;
+};
+
 // The collected output is output[start, end): the bytes are stored before
-// end is published, and start moves on only after a write took the bytes, so
-// a handler at any moment writes each byte once.
+// end is published, and start moves on only once a write took the bytes,
+// with the fatal signals held from the write to the move, so a handler at
+// any moment writes each byte once.
 struct Shared {
-  int outputFd = -1;
-  // Writes to it go in pieces, each once there is room for it (a pipe, a
-  // terminal); a regular file takes all at once.
-  bool outputInPieces = false;
+  Destination output;
   // A terminal: a handler never waits for it, since one that has stopped
   // reading would hold the end back.
   bool outputIsTerminal = false;
-  char output[kOutputCapacity] = {};
+  char outputBytes[kOutputCapacity] = {};
   std::atomic<std::size_t> outputStart{0};
   std::atomic<std::size_t> outputEnd{0};
-  // A write of output[start, writingEnd) is under way: the system may have
-  // taken those bytes already (a write that a signal meets after it copied
-  // them still completes), so a handler does not write them again.
-  volatile std::sig_atomic_t outputWriting = 0;
-  std::atomic<std::size_t> writingEnd{0};
 
   // A regular input file: the offset after the last byte the program took,
   // and two copies of the mark, one in use, so that a handler never reads
@@ -68,15 +72,20 @@ struct Shared {
   volatile std::sig_atomic_t holding = 0;  // taken and not given back for a stop
   volatile std::sig_atomic_t sending = 0;
   int terminalIn = -1;
-  int terminalOut = -1;
+  Destination terminalOut;
   bool haveSettings = false;
   termios saved{};
   termios raw{};
-  // Two copies of the restore bytes: a new text goes into the one not in use
-  // and then becomes the one in use, so a handler never reads half of it.
-  char restoreBytes[2][kRestoreCapacity] = {};
-  std::size_t restoreLength[2] = {};
+  // Two copies of the restore bytes, each after a CAN: a new text goes into
+  // the one not in use and then becomes the one in use, so a handler never
+  // reads half of it (the program does not run while a handler does).
+  std::string restoreBytes[2];
   std::atomic<int> restoreInUse{0};
+  // The bytes the terminal's line mode had queued when the terminal was
+  // taken last, and its input flags then (typedAheadNew: not told yet).
+  volatile std::sig_atomic_t typedAheadNew = 0;
+  int typedAheadCount = 0;
+  tcflag_t typedAheadFlags = 0;
 
   int wakeRead = -1;
   int wakeWrite = -1;
@@ -84,14 +93,22 @@ struct Shared {
   volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t interrupted = 0;
 
-  // The handlers are installed (by Install, or by Take for itself).
+  // The handlers are installed (by Install, or by Take for itself), and the
+  // signals that end the program by a handler, which are held while the stop
+  // and continue handlers run and while a piece of output is written.
   bool installed = false;
+  sigset_t fatalSignals{};
 };
 extern Shared gShared;
 
-// The bytes the descriptor takes now, without waiting for a stalled reader
-// or terminal; the count taken. The descriptor's flags are put back.
-std::size_t WriteWithoutWaiting(int fd, const char* bytes, std::size_t length);
+// The destination of the descriptor, with a non-blocking description of its
+// own where it is no regular file; Close closes that one.
+Destination DestinationOf(int fd);
+void Close(Destination& destination);
+
+// The bytes the destination takes now, without waiting for a stalled reader
+// or terminal; the count taken.
+std::size_t WriteWithoutWaiting(const Destination& to, const char* bytes, std::size_t length);
 
 // collected_output.cpp: the output collected and not yet written, where input
 // comes from a regular file only what the bytes used caused; and the file's
@@ -105,7 +122,18 @@ void PutInputBackNow();
 void GiveBackNow();
 void TakeBackNow();
 
-// signal_handlers.cpp: makes a wait for input return.
+// signal_handlers.cpp: makes a wait for input return; and stops the process
+// by the stop signal's own action (returning once it is continued, or at
+// once where the system drops the stop), the program's handler for it, if it
+// has one, in place again afterwards.
 void Wake();
+void StopByDefault(int signal);
+// Whether a signal that ends the program is pending, held by a handler.
+bool FatalSignalPending();
+// signal_handlers.cpp: stops the process as the system stops a background
+// job that sets its terminal, by SIGTTOU's default action, where that is the
+// action the program was started with and the signal is not held; returns
+// once the process is continued, or at once where the system drops the stop.
+void StopAsABackgroundJob();
 
 }  // namespace korv::posix::signals

@@ -16,6 +16,8 @@
 
 #include <string_view>
 
+#include <csignal>
+
 #include <sys/types.h>
 #include <termios.h>
 
@@ -29,9 +31,9 @@ void Install(bool breakOnInterrupt = false);
 void Uninstall();
 
 // Collected output: bytes for the descriptor, handed to it by FlushOutput
-// (and by a fatal signal's handler). A failed write loses the bytes; a reader
-// that has gone away ends the process (EndByBrokenPipe, where SIGPIPE itself
-// does not end it).
+// (and by a fatal signal's handler). A write that fails ends the program
+// (EndByWriteError), where the failure does not end it itself (SIGPIPE at
+// its default action for a reader that has gone).
 void SetOutput(int fd);
 void Collect(std::string_view bytes);
 void FlushOutput();
@@ -49,11 +51,12 @@ void NoteInputTaken(off_t offset);
 void MarkInputUsed();
 void PutInputBack();
 
-// The end of a filter whose reader has gone while SIGPIPE was ignored or
-// held (as whoever started the program left it): the terminal given back,
-// the input put back, "korv: write error: Broken pipe" on standard error and
-// status 1.
-[[noreturn]] void EndByBrokenPipe();
+// The end of a filter whose output cannot be written (its reader has gone
+// while SIGPIPE was ignored or held as whoever started the program left it,
+// a full disk, a closed standard output): the terminal given back, the input
+// put back, "korv: write error: " and the system's text for the error on
+// standard error, and status 1.
+[[noreturn]] void EndByWriteError(int error);
 
 struct TakenTerminal {
   int inputFd = -1;   // whose settings are raw while taken, or -1
@@ -61,14 +64,14 @@ struct TakenTerminal {
   bool haveSettings = false;
   termios saved{};
   termios raw{};
-  std::string_view restoreBytes;  // copied; at most 128 bytes are kept
+  std::string_view restoreBytes;  // copied
 };
 
 // Keeps the terminal for the handlers (installing them if that was not done
-// yet): a fatal signal gives it back, a stop gives it back until the continue
-// takes it again in the foreground, a resize is noted. The settings are not
-// changed here.
-void Take(const TakenTerminal& taken);
+// yet) and sets the raw settings: a fatal signal gives it back, a stop gives
+// it back until the continue takes it again in the foreground, a resize is
+// noted. False when the raw settings could not be set.
+bool Take(const TakenTerminal& taken);
 // The restore bytes are these from now on (the terminal told something that
 // its give-back must put back).
 void SetRestoreBytes(std::string_view restoreBytes);
@@ -79,6 +82,25 @@ void GiveBack();
 // Whether the program holds the terminal now: taken, and not given back for a
 // stop. While it does not, nothing is drawn.
 bool Holding();
+
+// The keys the terminal's line mode had queued when the terminal was taken
+// last (at the start, or at a continue that found it in another mode): how
+// many, and the input flags that were in force while they were typed. Told
+// once; false when nothing new was queued.
+bool TakeTypedAhead(int& count, tcflag_t& inputFlags);
+
+// Holds the stop and continue signals while keys are read, so that what a
+// take of the terminal tells of the keys queued is about the bytes read next.
+class HoldingStops {
+ public:
+  HoldingStops();
+  ~HoldingStops();
+  HoldingStops(const HoldingStops&) = delete;
+  HoldingStops& operator=(const HoldingStops&) = delete;
+
+ private:
+  sigset_t former_;
+};
 
 // Marks a write of drawing bytes to the terminal: a handler that interrupts it
 // ends the sequence that may have been cut before writing its own bytes.

@@ -84,6 +84,15 @@ int TerminalSystem::ReadByte() {
   // All that the bytes taken so far caused is collected now.
   signals::MarkInputUsed();
   if (input_.UsedUp()) signals::FlushOutput();
+  return ReadFileByte();
+}
+
+int TerminalSystem::ReadByteOfGroup() {
+  // Nothing was collected since the group's first byte was read.
+  return input_.Started() ? ReadFileByte() : ReadStreamByte();
+}
+
+int TerminalSystem::ReadFileByte() {
   const int byte = input_.Next([](unsigned char* buffer, std::size_t capacity) {
     return ReadSome(STDIN_FILENO, buffer, capacity);
   });

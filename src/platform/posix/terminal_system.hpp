@@ -45,6 +45,7 @@ class TerminalSystem : public System {
   bool IsConsole(int stream) override;
   void Write(std::string_view bytes) override;
   int ReadByte() override;
+  int ReadByteOfGroup() override;
   void FlushKeyboard() override;
   // The screen shows before the pause, so the texts are read during it.
   void Pause() override;
@@ -56,6 +57,9 @@ class TerminalSystem : public System {
 
  private:
   int ReadStreamByte();
+  // The next byte of the input file; the bytes before it stay as they were
+  // counted.
+  int ReadFileByte();
   // The bytes for a terminal without a screen: its line ends and no controls.
   void CollectForTeletype(std::string_view bytes);
   // A carriage return held back to see whether a line feed follows.

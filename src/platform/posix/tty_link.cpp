@@ -68,17 +68,21 @@ void TtyLink::Take(std::string_view restoreBytes) {
   taken.restoreBytes = restoreBytes;
   taken.haveSettings = inputFd_ >= 0 && tcgetattr(inputFd_, &taken.saved) == 0;
   if (taken.haveSettings) taken.raw = MakeRaw(taken.saved);
-  // The handlers know the saved settings before the raw ones are made.
-  signals::Take(taken);
-  if (taken.haveSettings) {
-    tcsetattr(inputFd_, TCSANOW, &taken.raw);
-    int queued = 0;
-    if (ioctl(inputFd_, FIONREAD, &queued) == 0 && queued > 0) {
-      typedAhead_ = queued;
-      typedAheadTurn_ = TypedAheadTurnOf(taken.saved);
-    }
-  }
+  // A terminal whose keys cannot be read raw is read no more: the run ends
+  // as when the terminal has gone, rather than take keys that its line mode
+  // holds back and echoes.
+  if (!signals::Take(taken)) inputGone_ = true;
   taken_ = true;
+}
+
+void TtyLink::NoteTypedAhead() {
+  int count = 0;
+  tcflag_t inputFlags = 0;
+  if (!signals::TakeTypedAhead(count, inputFlags)) return;
+  typedAhead_ = count;
+  termios found{};
+  found.c_iflag = inputFlags;
+  typedAheadTurn_ = TypedAheadTurnOf(found);
 }
 
 void TtyLink::TurnTypedAheadBack(char* bytes, int count) {
@@ -132,7 +136,10 @@ int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
     return -1;
   }
   if (ready == 0) return 0;
-  // Readable, at its end or in error: the read tells which.
+  // Readable, at its end or in error: the read tells which. The keys that
+  // the last take of the terminal found queued come first.
+  const signals::HoldingStops holdingStops;
+  NoteTypedAhead();
   const ssize_t n = read(inputFd_, buffer, static_cast<std::size_t>(capacity));
   if (n > 0) {
     TurnTypedAheadBack(buffer, static_cast<int>(n));
@@ -143,7 +150,9 @@ int TtyLink::Receive(char* buffer, int capacity, int timeoutMs) {
 }
 
 void TtyLink::DiscardInput() {
+  const signals::HoldingStops holdingStops;
   if (inputFd_ >= 0) tcflush(inputFd_, TCIFLUSH);
+  NoteTypedAhead();
   typedAhead_ = 0;
 }
 

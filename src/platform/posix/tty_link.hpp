@@ -41,6 +41,9 @@ class TtyLink : public terminal::TerminalLink {
   bool LinuxConsole() const { return linuxConsole_; }
 
  private:
+  // What the last take of the terminal found queued, if it has not been
+  // noted yet.
+  void NoteTypedAhead();
   // The first bytes read are those typed ahead: their line ends as typed.
   void TurnTypedAheadBack(char* bytes, int count);
 
@@ -50,7 +53,8 @@ class TtyLink : public terminal::TerminalLink {
   bool linuxConsole_;
   bool taken_ = false;
   bool inputGone_ = false;
-  // Bytes queued by the line mode when the terminal was taken, still to read.
+  // Bytes queued by the line mode when the terminal was taken last, still to
+  // read.
   int typedAhead_ = 0;
   TypedAheadTurn typedAheadTurn_;
 };

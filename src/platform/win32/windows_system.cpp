@@ -71,6 +71,15 @@ int WindowsSystem::ReadByte() {
   // All that the bytes taken so far caused is collected now.
   if (input_.Started()) ctrl::MarkInputUsed();
   ctrl::FlushOutput();
+  return ReadInputByte();
+}
+
+int WindowsSystem::ReadByteOfGroup() {
+  // Nothing was collected since the group's first byte was read.
+  return ReadInputByte();
+}
+
+int WindowsSystem::ReadInputByte() {
   if (!input_.Started()) {
     unsigned char byte = 0;
     return ReadSome(streams_.input, &byte, 1) == 1 ? byte : kEndOfInput;

@@ -37,6 +37,7 @@ class WindowsSystem : public System {
   // as its glyph. Else the bytes go to standard output as they are.
   void Write(std::string_view bytes) override;
   int ReadByte() override;
+  int ReadByteOfGroup() override;
   // The keys typed at the console while standard input is redirected are
   // not the run's to take: nothing is done.
   void FlushKeyboard() override {}
@@ -49,6 +50,9 @@ class WindowsSystem : public System {
 
  private:
   void WriteToConsole(std::string_view bytes);
+  // The next byte of standard input; the bytes before it stay as they were
+  // counted.
+  int ReadInputByte();
 
   StandardStreams streams_;
   ConsoleScreen& screen_;

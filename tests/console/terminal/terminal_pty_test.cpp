@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -26,11 +25,14 @@
 
 #include "console/keys.hpp"
 #include "console/terminal/screen_renderer.hpp"
+#include "support/pty.hpp"
 #include "support/wait.hpp"
 
 namespace korv::terminal {
 namespace {
 
+using testing::DefaultDispositions;
+using testing::SameSettings;
 using testing::WaitForChild;
 using testing::WaitUntil;
 
@@ -102,11 +104,6 @@ struct Pty {
     return true;
   }
 };
-
-bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
 
 // The child waits for a key: "z" ends its run, with status 0 and the
 // terminal's settings as they were.
@@ -331,19 +328,6 @@ TEST(TerminalPresenter, AScrollOfTheTextAreaIsSentAsAScroll) {
   ASSERT_TRUE(pty.WaitFor("\x1b[?25h"));
   EXPECT_EQ(pty.Take(), "\x1b[?25l\x1b[1;24r\x1b[24H\r\n\x1b[H\x1b[?25h");
   console.presenter.Restore();
-}
-
-// The signals a test sends start at their default action in the child,
-// whatever dispositions and mask the test run inherited; no core files.
-void DefaultDispositions() {
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  const rlimit noCore{0, 0};
-  setrlimit(RLIMIT_CORE, &noCore);
 }
 
 // Ends a child that a failed test left running or stopped.
