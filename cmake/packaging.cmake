@@ -215,7 +215,9 @@ set(CPACK_KORV_CMAKE ${CMAKE_COMMAND})
 
 include(CPack)
 
-if(KORV_TESTS)
+# The packages of an instrumented build are no one's to ship (and lack the
+# hardening the tests ask for): the sanitizer build runs none of these tests.
+if(KORV_TESTS AND NOT KORV_SANITIZE)
   # Builds the package from this build directory, checks its fields, layout,
   # copyright and changelogs, the desktop entry and the metadata, runs the
   # unpacked program and asks lintian.
