@@ -185,12 +185,17 @@ std::optional<Typed> EnterGroup(Editor& editor, std::uint8_t first) {
   return after;
 }
 
+// The place an end of input is reported at. It is fixed rather than taken
+// from this line, so that the report a redirected dialogue ends with stays the
+// same in every version whatever is changed above it.
+constexpr Here kEndOfInputPlace{"line_editor.cpp", 197};
+
 // Returns whether the line is accepted.
 bool HandleKey(Editor& editor, const Typed& typed) {
   Console& console = editor.console;
   if (typed.endOfInput) {
     MoveToEndOfText(editor);
-    RaiseFault(kFaultInputPastEnd);
+    RaiseFault(kFaultInputPastEnd, kEndOfInputPlace);
   }
   const EditOutcome outcome = ApplyRule(editor.line, typed.rule, typed.code);
   if (outcome.broken) {

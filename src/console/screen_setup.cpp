@@ -73,9 +73,13 @@ void RestoreConsole(Console& console) {
   console.state.cursorShown = !console.startShape.hidden;
 }
 
+// Where a colour out of range is reported: fixed, as the end of input's place
+// is (line_editor.cpp), so that the report does not move when this file does.
+constexpr Here kColourRangePlace{"screen_setup.cpp", 79};
+
 void SetColor(Console& console, std::optional<int> foreground, std::optional<int> background) {
   if (!InRange(foreground, 31) || !InRange(background, 15)) {
-    RaiseFault(kFaultIllegalFunctionCall);
+    RaiseFault(kFaultIllegalFunctionCall, kColourRangePlace);
   }
   PrepareDisplay(console);
   ConsoleState& state = console.state;

@@ -46,6 +46,16 @@ TEST_P(PipeDialogue, WritesExactlyTheseBytes) {
   EXPECT_EQ(MaskLocation(run.output), dialogue.output);
 }
 
+// The address an end of input is reported at is the same in every version:
+// a dialogue's last line is part of what users compare.
+TEST(EndOfInput, IsReportedAtTheSameAddressInEveryVersion) {
+  const auto run = RunKorv("3\r3\r");
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_TRUE(run.output.ends_with(
+      "\r\nInput past end of file in module KORV     at address BE37:00C5\r\n"))
+      << run.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, PipeDialogue,
     ::testing::Values(
