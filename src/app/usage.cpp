@@ -20,7 +20,7 @@ struct UsageLine {
   std::string_view text;
 };
 
-// Lines of at most 76 columns; a paragraph that differs is given whole for
+// Lines of fewer than 80 columns; a paragraph that differs is given whole for
 // each edition, so that each reads as a paragraph of its own.
 constexpr UsageLine kUsage[] = {
     {kEvery, "Usage: korv [-h | --help | --version]"},

@@ -688,6 +688,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLine{"an_overlong_form", {"\xC0\xAF"}, 2, nullptr, "\\xC0\\xAF"}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
+// --help fits a terminal of 80 columns: no line of it wraps.
+TEST_F(Streams, HelpFitsEightyColumns) {
+  Pipe out;
+  const int devNull = open("/dev/null", O_RDWR);
+  const pid_t child = StartKorv(devNull, out.write, devNull, {"--help"});
+  close(devNull);
+  out.CloseWrite();
+  const std::string output = ReadAll(out.read);
+  const int status = WaitForEnd(child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_FALSE(output.empty());
+  std::size_t start = 0;
+  for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LT(end - start, 80u) << output.substr(start, end - start);
+  }
+  EXPECT_EQ(start, output.size()) << "the last line has no line end";
+}
+
 // --version in the GNU form: the name and version, LICENSE's copyright line,
 // the licence and the warranty, and nothing else.
 TEST_F(Streams, VersionNamesTheCopyrightAndLicenceOfLicense) {
