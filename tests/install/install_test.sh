@@ -12,6 +12,7 @@ source_dir=${1:?usage: install_test.sh SOURCE_DIR BUILD_DIR CMAKE}
 build_dir=${2:?}
 cmake=${3:-cmake}
 . "$source_dir/tests/install/package_lib.sh"
+id=$(app_id "$build_dir") || fail "no KORV_APP_ID in $build_dir/CMakeCache.txt"
 
 make_scratch
 # cmake --install writes install_manifest.txt into the build tree; a real
@@ -29,9 +30,9 @@ for prefix in /usr/local /opt/korv; do
   grep -q "Stripping: $root$prefix/bin/korv" "$scratch/install.log" ||
     { cat "$scratch/install.log"; fail "cmake --install does not say that it strips korv"; }
   printf "$root$prefix/%s\n" bin/korv share/doc/korv/LICENSE share/doc/korv/CHANGELOG.md \
-    share/man/man6/korv.6.gz share/applications/invalid.korv.korv.desktop \
-    share/icons/hicolor/scalable/apps/invalid.korv.korv.svg \
-    share/metainfo/invalid.korv.korv.metainfo.xml | sort >"$scratch/wanted"
+    share/man/man6/korv.6.gz share/applications/$id.desktop \
+    share/icons/hicolor/scalable/apps/$id.svg \
+    share/metainfo/$id.metainfo.xml | sort >"$scratch/wanted"
   # (Without gzip the page goes uncompressed.)
   [ -e "$root$prefix/share/man/man6/korv.6" ] && sed -i 's/korv\.6\.gz$/korv.6/' "$scratch/wanted"
   find "$root" -type f | sort >"$scratch/got"

@@ -52,5 +52,12 @@ check_stripped() {
   echo "stripped: $1"
 }
 
+# app_id BUILD_DIR: the reverse domain name that names the desktop entry,
+# its icon and the metadata in that build (KORV_APP_ID).
+app_id() {
+  found=$(sed -n 's/^KORV_APP_ID:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null)
+  [ -n "$found" ] && echo "$found"
+}
+
 # The files the package holds, one path a line (directories left out).
 package_files() { dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort; }

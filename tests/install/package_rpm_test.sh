@@ -13,6 +13,7 @@ source_dir=${1:?usage: package_rpm_test.sh SOURCE_DIR BUILD_DIR CPACK}
 build_dir=${2:?}
 cpack=${3:?}
 . "$source_dir/tests/install/package_lib.sh"
+id=$(app_id "$build_dir") || fail "no KORV_APP_ID in $build_dir/CMakeCache.txt"
 
 command -v rpmbuild >/dev/null 2>&1 || skip "rpmbuild not found (apt-get install rpm); the RPM cannot be built here"
 make_scratch
@@ -26,16 +27,16 @@ echo "$version" | grep -Eq '^[0-9]+\.[0-9]+\.[0-9]+-[0-9]+$' || fail "Version '$
 [ "$(basename "$package")" = "korv-$version.$(query ARCH).rpm" ] || fail "the file is named $(basename "$package")"
 echo "version: $version"
 
-cat >"$scratch/layout" <<'LAYOUT'
+cat >"$scratch/layout" <<LAYOUT
 /usr/bin/korv
-/usr/share/applications/invalid.korv.korv.desktop
+/usr/share/applications/$id.desktop
 /usr/share/doc/korv
 /usr/share/doc/korv/CHANGELOG.md
-/usr/share/icons/hicolor/scalable/apps/invalid.korv.korv.svg
+/usr/share/icons/hicolor/scalable/apps/$id.svg
 /usr/share/licenses/korv
 /usr/share/licenses/korv/LICENSE
 /usr/share/man/man6/korv.6.gz
-/usr/share/metainfo/invalid.korv.korv.metainfo.xml
+/usr/share/metainfo/$id.metainfo.xml
 LAYOUT
 rpm -qpl "$package" 2>/dev/null | sort >"$scratch/files"
 diff -u "$scratch/layout" "$scratch/files" || fail "the RPM's files are not the layout under /usr"

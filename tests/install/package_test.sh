@@ -17,6 +17,7 @@ build_dir=${2:?}
 cpack=${3:?}
 maintainer=${4:?}
 . "$source_dir/tests/install/package_lib.sh"
+id=$(app_id "$build_dir") || fail "no KORV_APP_ID in $build_dir/CMakeCache.txt"
 
 make_scratch
 build_package "$build_dir" "$cpack"
@@ -43,16 +44,16 @@ if dpkg-deb -c "$deb" | awk '$2 != "root/root" { bad = 1; print } END { exit bad
 fi
 
 # Debian's layout for a game, and nothing else.
-cat >"$scratch/layout" <<'LAYOUT'
+cat >"$scratch/layout" <<LAYOUT
 /usr/games/korv
-/usr/share/applications/invalid.korv.korv.desktop
+/usr/share/applications/$id.desktop
 /usr/share/doc/korv/changelog.Debian.gz
 /usr/share/doc/korv/changelog.gz
 /usr/share/doc/korv/copyright
-/usr/share/icons/hicolor/scalable/apps/invalid.korv.korv.svg
+/usr/share/icons/hicolor/scalable/apps/$id.svg
 /usr/share/lintian/overrides/korv
 /usr/share/man/man6/korv.6.gz
-/usr/share/metainfo/invalid.korv.korv.metainfo.xml
+/usr/share/metainfo/$id.metainfo.xml
 LAYOUT
 package_files >"$scratch/files"
 diff -u "$scratch/layout" "$scratch/files" || fail "the package's files are not Debian's layout for a game"
@@ -101,8 +102,8 @@ echo "upstream changelog: CHANGELOG.md, with ${version%-*}"
 
 # The desktop entry opens korv in a terminal; it and the AppStream metadata
 # pass their validators, and the metadata names this version.
-desktop="$root/usr/share/applications/invalid.korv.korv.desktop"
-metainfo="$root/usr/share/metainfo/invalid.korv.korv.metainfo.xml"
+desktop="$root/usr/share/applications/$id.desktop"
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
 grep -qx 'Terminal=true' "$desktop" || fail "the desktop entry does not open a terminal"
 grep -qx 'Exec=korv' "$desktop" || fail "the desktop entry does not run korv"
 grep -q "<release version=\"${version%-*}\" date=\"[0-9-]*\"/>" "$metainfo" ||
