@@ -688,16 +688,23 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLine{"an_overlong_form", {"\xC0\xAF"}, 2, nullptr, "\\xC0\\xAF"}),
     [](const ::testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
-// --help fits a terminal of 80 columns: no line of it wraps.
-TEST_F(Streams, HelpFitsEightyColumns) {
+// What korv writes on standard output for the one argument, with input and
+// standard error at /dev/null; an end with any status but 0 is a failure.
+std::string AnswerTo(const std::string& argument) {
   Pipe out;
   const int devNull = open("/dev/null", O_RDWR);
-  const pid_t child = StartKorv(devNull, out.write, devNull, {"--help"});
+  const pid_t child = StartKorv(devNull, out.write, devNull, {argument});
   close(devNull);
   out.CloseWrite();
   const std::string output = ReadAll(out.read);
   const int status = WaitForEnd(child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << argument << ": " << status;
+  return output;
+}
+
+// --help fits a terminal of 80 columns: no line of it wraps.
+TEST_F(Streams, HelpFitsEightyColumns) {
+  const std::string output = AnswerTo("--help");
   ASSERT_FALSE(output.empty());
   std::size_t start = 0;
   for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -714,14 +721,7 @@ TEST_F(Streams, VersionNamesTheCopyrightAndLicenceOfLicense) {
   ASSERT_NE(holder, std::string::npos) << licence;
   const std::string copyright =
       licence.substr(holder + 14, licence.find('\n', holder) - holder - 14);
-  Pipe out;
-  const int devNull = open("/dev/null", O_RDWR);
-  const pid_t child = StartKorv(devNull, out.write, devNull, {"--version"});
-  close(devNull);
-  out.CloseWrite();
-  const std::string output = ReadAll(out.read);
-  const int status = WaitForEnd(child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string output = AnswerTo("--version");
   const std::size_t firstEnd = output.find('\n');
   ASSERT_NE(firstEnd, std::string::npos) << output;
   EXPECT_TRUE(std::regex_match(output.substr(0, firstEnd), std::regex("korv [0-9]+\\.[0-9]+\\.[0-9]+")))
