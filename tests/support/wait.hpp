@@ -37,4 +37,15 @@ inline pid_t WaitForChild(pid_t child, int* status, int options = 0, int seconds
   return -1;
 }
 
+// Ends a child that a failed test left running or stopped.
+struct ChildGuard {
+  ~ChildGuard() {
+    if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+  }
+  pid_t child;
+};
+
 }  // namespace korv::testing

@@ -12,7 +12,9 @@ namespace korv::terminal {
 namespace {
 
 constexpr char kEscByte = 0x1B;
-// A sequence that has found no final byte after this many bytes is noise.
+// A sequence that has found no final byte after this many bytes is noise,
+// and an answer of the terminal is no longer than this; the bytes past it
+// are keys.
 constexpr std::size_t kLongestSequence = 64;
 
 // The modifier bits of an xterm parameter (2 Shift, 3 Alt, 5 Ctrl, ...).
@@ -212,7 +214,10 @@ std::optional<Key> KeyDecoder::Next(bool escapeWaitOver) {
     const Step step = Decode(escapeWaitOver);
     if (step.kind == Step::kNeedMore) return std::nullopt;
     if (step.kind == Step::kReport) TakeReport(std::string_view(pending_).substr(0, step.length));
-    if (step.kind == Step::kAnswered) deviceAnswered_ = true;
+    if (step.kind == Step::kAnswered) {
+      deviceAnswered_ = true;
+      awaitingAnswers_ = false;
+    }
     pending_.erase(0, step.length);
     if (step.kind == Step::kKey) return step.key;
   }
@@ -223,7 +228,12 @@ bool KeyDecoder::HoldsBareEscape() const {
   if (pending_ == "\x1b" || pending_ == "\x1b\x1b") return true;
   // The unfinished start of a terminal's answer, or Alt-Shift-P: only the
   // wait tells them apart.
-  return pending_.starts_with("\x1bP") && DecodeReport(false).kind == Step::kNeedMore;
+  if (pending_.starts_with("\x1bP")) return DecodeReport(false).kind == Step::kNeedMore;
+  return pending_.starts_with("\x1b[?") && DecodeDeviceAnswer(false).kind == Step::kNeedMore;
+}
+
+bool KeyDecoder::HoldsAnswerStart() const {
+  return awaitingAnswers_ && pending_ != "\x1b\x1b" && HoldsBareEscape();
 }
 
 KeyDecoder::Step KeyDecoder::Decode(bool escapeWaitOver) const {
@@ -245,10 +255,10 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
   if (held[1] == kEscByte) {
     if (held.size() == 2) return escapeWaitOver ? lone : Step{};
     if (held[2] != '[' && held[2] != 'O') return lone;
-    return DecodeSequence(2, kAltModifier | heldModifiers_);
+    return DecodeSequence(2, kAltModifier | heldModifiers_, escapeWaitOver);
   }
   const char introducer = held[1];
-  if (introducer == '[' || introducer == 'O') return DecodeSequence(1, heldModifiers_);
+  if (introducer == '[' || introducer == 'O') return DecodeSequence(1, heldModifiers_, escapeWaitOver);
   if (introducer == 'P') {
     const Step report = DecodeReport(escapeWaitOver);
     if (report.kind != Step::kKey) return report;
@@ -259,7 +269,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool escapeWaitOver) const {
   return key ? Step{Step::kKey, *key, 2} : Step{Step::kDrop, {}, 2};
 }
 
-KeyDecoder::Step KeyDecoder::DecodeSequence(std::size_t start, int modifiers) const {
+KeyDecoder::Step KeyDecoder::DecodeSequence(std::size_t start, int modifiers,
+                                           bool escapeWaitOver) const {
   const std::string_view held = pending_;
   const char introducer = held[start];
   std::size_t at = start + 1;
@@ -276,8 +287,10 @@ KeyDecoder::Step KeyDecoder::DecodeSequence(std::size_t start, int modifiers) co
     const auto byte = static_cast<std::uint8_t>(final);
     return Step{Step::kDrop, {}, byte >= 0x40 && byte <= 0x7E ? at + 2 : at + 1};
   }
+  if (introducer == '[' && held[at] == '?' && start == 1) return DecodeDeviceAnswer(escapeWaitOver);
   const std::size_t parametersStart = at;
   for (; at < held.size(); ++at) {
+    if (at >= kLongestSequence) return Step{Step::kDrop, {}, at};
     const auto c = static_cast<std::uint8_t>(held[at]);
     // rxvt ends its shifted keys with '$', which would otherwise be an
     // intermediate byte.
@@ -285,11 +298,6 @@ KeyDecoder::Step KeyDecoder::DecodeSequence(std::size_t start, int modifiers) co
     if (final) {
       const std::string_view parameters = held.substr(parametersStart, at - parametersStart);
       const char finalChar = static_cast<char>(c);
-      // The terminal's device attributes, "Esc [ ? 6 4 ; 1 c": its answer
-      // to the question asked after the cursor style.
-      if (introducer == '[' && finalChar == 'c' && parameters.starts_with('?') && start == 1) {
-        return Step{Step::kAnswered, {}, at + 1};
-      }
       const std::optional<Key> key = introducer == '['
                                          ? CsiKey(parameters, finalChar, modifiers)
                                          : Ss3Key(parameters, finalChar, modifiers);
@@ -297,7 +305,6 @@ KeyDecoder::Step KeyDecoder::DecodeSequence(std::size_t start, int modifiers) co
     }
     if (c < 0x20 || c > 0x3F) return Step{Step::kDrop, {}, at};  // broken off; the byte starts anew
   }
-  if (held.size() > kLongestSequence) return Step{Step::kDrop, {}, held.size()};
   return Step{};
 }
 
@@ -305,20 +312,43 @@ KeyDecoder::Step KeyDecoder::DecodeSequence(std::size_t start, int modifiers) co
 // 2 SP q Esc \" (older terminals say 0 for a valid question, and "Esc P 0 $ r
 // Esc \" is the answer of one that has no such setting). It is no key and is
 // taken out of the keys. The same start is Alt-Shift-P with the keys after
-// it; what is not the answer's form, or is not finished when the wait is
-// over, is keys after all (kKey: decode "Esc P" as a key).
+// it: what is not the answer's form, or is not finished when the wait is
+// over, is keys after all (kKey: decode "Esc P" as a key). While answers are
+// awaited, an answer whose body has begun is the terminal's: what fails then
+// is dropped up to where it failed, and what follows is keys.
 KeyDecoder::Step KeyDecoder::DecodeReport(bool escapeWaitOver) const {
   const std::string_view held = pending_;
   static constexpr std::string_view kBody = "0123456789;$r q";
-  for (std::size_t at = 2; at < held.size() && at < kLongestSequence; ++at) {
+  const auto failed = [this](std::size_t at) {
+    return awaitingAnswers_ && at > 2 ? Step{Step::kDrop, {}, at} : Step{Step::kKey};
+  };
+  for (std::size_t at = 2; at < held.size(); ++at) {
+    if (at >= kLongestSequence) return failed(at);
     if (held[at] == kEscByte) {
       if (at + 1 >= held.size()) break;
-      if (held[at + 1] != '\\') return Step{Step::kKey};
+      if (held[at + 1] != '\\') return failed(at);
       return Step{Step::kReport, {}, at + 2};
     }
-    if (kBody.find(held[at]) == std::string_view::npos) return Step{Step::kKey};
+    if (kBody.find(held[at]) == std::string_view::npos) return failed(at);
   }
-  if (escapeWaitOver || held.size() >= kLongestSequence) return Step{Step::kKey};
+  if (escapeWaitOver) return failed(held.size());
+  return Step{};
+}
+
+// The terminal's device attributes, "Esc [ ? 6 4 ; 1 c": its answer to the
+// question asked after the cursor style (a final byte other than "c" ends
+// some other report, dropped whole like it). No key sends "Esc [ ?": what
+// breaks off, grows past the bound or is not finished when the wait is over
+// is dropped there, and the bytes after it are keys.
+KeyDecoder::Step KeyDecoder::DecodeDeviceAnswer(bool escapeWaitOver) const {
+  const std::string_view held = pending_;
+  for (std::size_t at = 3; at < held.size(); ++at) {
+    if (at >= kLongestSequence) return Step{Step::kDrop, {}, at};
+    const auto c = static_cast<std::uint8_t>(held[at]);
+    if (c >= 0x40 && c <= 0x7E) return Step{c == 'c' ? Step::kAnswered : Step::kDrop, {}, at + 1};
+    if (c < 0x20 || c > 0x3F) return Step{Step::kDrop, {}, at};
+  }
+  if (escapeWaitOver) return Step{Step::kDrop, {}, held.size()};
   return Step{};
 }
 

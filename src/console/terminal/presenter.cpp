@@ -23,6 +23,8 @@ TerminalPresenter::TerminalPresenter(Display& grid, TerminalLink& link, Terminal
   if (link_.HasScreen() && link_.HasKeyboard() && link_.OutlivesRun() && !kind_.linuxConsole) {
     renderer_.AskCursorStyle();
     awaitingAnswer_ = true;
+    decoder_.AwaitAnswers(true);
+    answerDeadline_ = now_() + kAnswerWait;
   }
   link_.Take(renderer_.RestoreBytes());
   renderer_.SetLineFeedReturns(link_.LineFeedReturns());
@@ -57,7 +59,7 @@ void TerminalPresenter::Present() {
   link_.Send(bytes);
 }
 
-int TerminalPresenter::ReadInput(int timeoutMs, bool forAnswer) {
+int TerminalPresenter::ReadInput(int timeoutMs) {
   if (!link_.HasKeyboard() || inputGone_) return -1;
   char bytes[256];
   const int n = link_.Receive(bytes, sizeof bytes, timeoutMs);
@@ -66,10 +68,11 @@ int TerminalPresenter::ReadInput(int timeoutMs, bool forAnswer) {
     return -1;
   }
   if (n > 0) {
-    // An Esc held for the whole wait is the Esc key, whatever comes after it
-    // (korv may read the next key only a while after the wait has passed).
-    // The wait for the terminal's answer takes what is held as its start.
-    if (!forAnswer && EscapeWaitOver()) DecodeKeys(true);
+    // What was held for its whole wait is decided before what came after it
+    // (korv may read the next key only a while after the wait has passed):
+    // an Esc held for the Esc wait is the Esc key, whatever follows it.
+    EndAnswerWaitWhenOver();
+    if (EscapeWaitOver()) DecodeKeys(true);
     // The Linux console sends Ctrl-Left as Left, and so on: which modifier
     // keys are held is asked of the console as the key comes.
     decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), link_.HeldModifiers());
@@ -91,25 +94,47 @@ void TerminalPresenter::DecodeKeys(bool escapeWaitOver) {
 }
 
 bool TerminalPresenter::EscapeWaitOver() const {
+  if (decoder_.HoldsAnswerStart()) return now_() >= answerDeadline_;
   return decoder_.HoldsBareEscape() && now_() - escapeSince_ >= kEscapeWait;
 }
 
+int TerminalPresenter::WaitLeftMs() const {
+  std::chrono::steady_clock::duration left{};
+  if (decoder_.HoldsAnswerStart()) {
+    left = answerDeadline_ - now_();
+  } else if (decoder_.HoldsBareEscape()) {
+    left = kEscapeWait - (now_() - escapeSince_);
+  } else {
+    return -1;
+  }
+  return static_cast<int>(
+      std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
+void TerminalPresenter::EndAnswerWaitWhenOver() {
+  if (!awaitingAnswer_ || now_() < answerDeadline_) return;
+  DecodeKeys(decoder_.HoldsAnswerStart());
+  awaitingAnswer_ = false;
+  decoder_.AwaitAnswers(false);
+}
+
 void TerminalPresenter::AwaitAnswer() {
-  // The terminal answers within a moment or not at all (the link may be a
-  // pty nobody reads from).
-  const auto limit = now_() + std::chrono::milliseconds(300);
+  // The terminal answers within its time or not at all (the link may be a
+  // pty nobody reads from); keys typed meanwhile go with the run.
   while (awaitingAnswer_ && !inputGone_) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - now_());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(answerDeadline_ - now_());
     if (left.count() <= 0) break;
-    if (ReadInput(static_cast<int>(left.count()), true) < 0) break;
+    if (ReadInput(static_cast<int>(left.count())) < 0) break;
     DecodeKeys(false);
   }
   awaitingAnswer_ = false;
+  decoder_.AwaitAnswers(false);
 }
 
 void TerminalPresenter::ReadAvailable() {
   while (ReadInput(0) > 0) {
   }
+  EndAnswerWaitWhenOver();
   DecodeKeys(false);
   if (keys_.empty() && EscapeWaitOver()) DecodeKeys(true);
 }
@@ -132,13 +157,7 @@ Key TerminalPresenter::ReadKey() {
     if (!keys_.empty()) continue;
     if (inputGone_) return kBreak;
     Present();
-    int timeoutMs = -1;
-    if (decoder_.HoldsBareEscape()) {
-      const auto left = kEscapeWait - (now_() - escapeSince_);
-      timeoutMs = static_cast<int>(
-          std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
-    }
-    ReadInput(timeoutMs);
+    ReadInput(WaitLeftMs());
   }
 }
 
@@ -152,7 +171,8 @@ void TerminalPresenter::DiscardKeys() {
   while (ReadInput(0) > 0) {
   }
   DecodeKeys(false);
-  decoder_.Clear();
+  // An answer begun stays held for its rest, which is no key either.
+  decoder_.ClearKeys();
   keys_.clear();
 }
 

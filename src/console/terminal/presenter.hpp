@@ -25,6 +25,12 @@ namespace korv::terminal {
 
 // How long a bare Esc is held back to see whether a sequence follows it.
 inline constexpr std::chrono::milliseconds kEscapeWait{40};
+// How long, from its questions at the start, the terminal has to answer
+// them: its answers are recognised however they are split across reads
+// within it (over a slow link the pieces come far more than the Esc wait
+// apart), and the end of a run waits until then for answers not yet in, so
+// that none is left for the next program to read as typed text.
+inline constexpr std::chrono::milliseconds kAnswerWait{1000};
 
 // Where the presenter reads the time of its short waits: the steady clock,
 // or a test's own, which moves only when the test moves it.
@@ -56,18 +62,25 @@ class TerminalPresenter : public Keyboard {
 
  private:
   void HandleEvents();
-  // A bare Esc has been held for the whole wait: it is the Esc key.
+  // What is held has waited its whole wait: a bare Esc the Esc wait, and
+  // the start of an answer the answers' wait. It is keys now.
   bool EscapeWaitOver() const;
+  // The time to the end of the wait for what is held, in whole milliseconds
+  // (at least 1); -1 when nothing held waits for a time.
+  int WaitLeftMs() const;
+  // Once the answers' time is up, what is held of them is decided and
+  // nothing more is awaited.
+  void EndAnswerWaitWhenOver();
   // Reads what the terminal has sent, waiting at most timeoutMs (-1: for
   // ever, unless a signal wakes it); the count of bytes read, -1 once the
-  // terminal has gone away. forAnswer: read for the answer to the questions
-  // asked at start.
-  int ReadInput(int timeoutMs, bool forAnswer = false);
+  // terminal has gone away.
+  int ReadInput(int timeoutMs);
   void DecodeKeys(bool escapeWaitOver);
   // Takes every byte already sent and turns it into keys; a bare Esc held
   // for the whole wait becomes the Esc key.
   void ReadAvailable();
-  // Waits a moment for the answers to the questions asked at start.
+  // Waits, until the answers' time is up, for the answers to the questions
+  // asked at start that are not in yet.
   void AwaitAnswer();
 
   Display& grid_;
@@ -81,6 +94,7 @@ class TerminalPresenter : public Keyboard {
   bool inputGone_ = false;
   bool restored_ = false;
   bool awaitingAnswer_ = false;
+  std::chrono::steady_clock::time_point answerDeadline_{};
   std::optional<int> toldStyle_;
 };
 

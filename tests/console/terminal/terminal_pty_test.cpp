@@ -31,6 +31,7 @@
 namespace korv::terminal {
 namespace {
 
+using testing::ChildGuard;
 using testing::DefaultDispositions;
 using testing::SameSettings;
 using testing::WaitForChild;
@@ -329,17 +330,6 @@ TEST(TerminalPresenter, AScrollOfTheTextAreaIsSentAsAScroll) {
   EXPECT_EQ(pty.Take(), "\x1b[?25l\x1b[1;24r\x1b[24H\r\n\x1b[H\x1b[?25h");
   console.presenter.Restore();
 }
-
-// Ends a child that a failed test left running or stopped.
-struct ChildGuard {
-  ~ChildGuard() {
-    if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
-  }
-  pid_t child;
-};
 
 // A child that shows a 'Q' on the pty and waits for a key; it exits 0 when
 // the key is 'z'. prepare runs first in the child.
