@@ -414,6 +414,9 @@ TEST_P(SignalWhileReading, GroupsOfCharactersCountAsUsedWithTheirEffect) {
   for (int answer = 0; answer < 1500; ++answer) {
     input += std::string(10, 'x') + kEnd + std::string(1990, 'x') + "\r";
   }
+  // The three piles at last, and the stop answer: a signal that comes late
+  // finds the run ended by itself.
+  input += "3\r4\r5\r1\r";
   ExpectTheOutputAndTheRestLeftFitTogether(input, GetParam());
 }
 

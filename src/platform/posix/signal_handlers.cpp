@@ -14,7 +14,7 @@
 
 namespace korv::posix::signals {
 
-Shared gShared;
+constinit Shared gShared;
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstddef>
-#include <string>
 
 #include <limits.h>
 #include <termios.h>
@@ -76,10 +75,7 @@ struct Shared {
   bool haveSettings = false;
   termios saved{};
   termios raw{};
-  // Two copies of the restore bytes, each after a CAN: a new text goes into
-  // the one not in use and then becomes the one in use, so a handler never
-  // reads half of it (the program does not run while a handler does).
-  std::string restoreBytes[2];
+  // Which of the two copies of the restore bytes is in use (terminal_hold.cpp).
   std::atomic<int> restoreInUse{0};
   // The bytes the terminal's line mode had queued when the terminal was
   // taken last, and its input flags then (typedAheadNew: not told yet).

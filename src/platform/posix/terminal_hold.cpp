@@ -16,6 +16,12 @@ namespace {
 // Take installed the handlers for itself; GiveBack takes them away again.
 bool gInstalledByTake = false;
 
+// Two copies of the restore bytes, each after a CAN: a new text goes into the
+// one not in use and then becomes the one in use, so a handler never reads
+// half of it (the program does not run while a handler does). Apart from the
+// plain data of the shared state, which stays all zero until it is used.
+std::string gRestoreBytes[2];
+
 // Whether the terminal's settings are ours to change: the process is in its
 // foreground group, or it is not the process's controlling terminal.
 bool InForeground(int fd) {
@@ -67,7 +73,7 @@ void RestoreSettingsNow() {
 // terminal may have stopped in the middle of a sequence.
 void SendRestoreNow() {
   const Destination& to = gShared.terminalOut;
-  const std::string& bytes = gShared.restoreBytes[gShared.restoreInUse.load()];
+  const std::string& bytes = gRestoreBytes[gShared.restoreInUse.load()];
   const std::size_t from = gShared.sending ? 0 : 1;
   if (WriteWithoutWaiting(to, bytes.data() + from, bytes.size() - from) == bytes.size() - from) {
     return;
@@ -129,7 +135,7 @@ bool Take(const TakenTerminal& taken) {
 
 void SetRestoreBytes(std::string_view restoreBytes) {
   const int spare = 1 - gShared.restoreInUse.load();
-  std::string& bytes = gShared.restoreBytes[spare];
+  std::string& bytes = gRestoreBytes[spare];
   bytes.assign(1, '\x18');
   bytes.append(restoreBytes);
   gShared.restoreInUse.store(spare);
@@ -141,7 +147,7 @@ void GiveBack() {
     // At the program's own end the restore bytes wait for a slow terminal; a
     // signal meanwhile gives the terminal back itself, after a CAN.
     const Sending sending;
-    const std::string& bytes = gShared.restoreBytes[gShared.restoreInUse.load()];
+    const std::string& bytes = gRestoreBytes[gShared.restoreInUse.load()];
     WriteAll(gShared.terminalOut.fd, std::string_view(bytes).substr(1));
   }
   // No signal between the end of holding and the settings put back.
