@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/command_line.hpp"
 #include "app/run.hpp"
@@ -24,15 +25,29 @@
 
 namespace {
 
-// Text for the user on standard output or standard error: through the
-// console's own output where the stream is the console, else as the bytes
-// themselves. Whether all of it was written.
+// An argument as UTF-8, the form the command line is read in and written
+// back in; the console gives it in UTF-16.
+std::string Utf8Of(const wchar_t* argument) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, argument, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return "";
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, argument, -1, text.data(), size, nullptr, nullptr);
+  text.pop_back();  // the closing zero
+  return text;
+}
+
+// Text for the user on standard output or standard error, in UTF-8: through
+// the console's own output where the stream is the console, else as the
+// bytes themselves. Whether all of it was written.
 bool WriteText(DWORD stream, std::string_view text) {
   const HANDLE handle = GetStdHandle(stream);
   if (!korv::win32::IsConsole(handle)) {
     return korv::win32::WriteAll(handle, text) == korv::win32::WriteResult::kWritten;
   }
-  const std::wstring wide(text.begin(), text.end());
+  const auto length = static_cast<int>(text.size());
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), length)));
   return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), nullptr, nullptr);
 }
 
@@ -47,9 +62,16 @@ int OutputColumns() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments as the console gave them, in UTF-16 (wmain): a character
+// outside the ANSI code page comes whole, and goes back whole.
+int wmain(int argc, wchar_t** wideArguments) {
   using namespace korv;
-  switch (const CommandLine line = ReadCommandLine(argc, argv); line.ask) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8Of(wideArguments[i]));
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  switch (const CommandLine line = ReadCommandLine(argc, argv.data()); line.ask) {
     case CommandLine::Ask::kHelp:
       return WriteText(STD_OUTPUT_HANDLE, UsageText(Edition::kWindows, "\r\n")) ? 0 : 1;
     case CommandLine::Ask::kVersion:

@@ -2,15 +2,24 @@
 // before and after into a report, one line each: the keyboard's and the
 // screen buffer's modes, the code pages, the cursor's size and visibility
 // and the colours of the text. So it shows that the program gave the
-// console back as it found it. Ctrl-C and Ctrl-Break are the program's, not
-// the probe's.
+// console back as it found it. A third line tells what the window holds
+// from the cursor down after the program: "below blank" and the attributes
+// of those cells when they are all blanks, else "below text". Ctrl-C and
+// Ctrl-Break are the program's, not the probe's.
 //
-// Usage: console_probe REPORT PROGRAM
+// Before the program runs, --attributes HEX sets the colours of the text
+// and --quick-edit switches the keyboard's quick edit mode on, as a user's
+// console may have them.
+//
+// Usage: console_probe [--attributes HEX] [--quick-edit] REPORT PROGRAM [ARGUMENT...]
 // Exit status: the program's; 2 when the probe cannot do its part.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,14 +52,90 @@ bool Settings(std::string& line) {
   return true;
 }
 
+// The cells from the cursor to the bottom of the window.
+bool Below(std::string& line) {
+  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return false;
+  const int width = info.dwSize.X;
+  bool blank = true;
+  std::set<WORD> attributes;
+  for (int y = info.dwCursorPosition.Y; y <= info.srWindow.Bottom; ++y) {
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width));
+    SMALL_RECT area{0, static_cast<SHORT>(y), static_cast<SHORT>(width - 1), static_cast<SHORT>(y)};
+    if (!ReadConsoleOutputW(screen, cells.data(), COORD{static_cast<SHORT>(width), 1},
+                            COORD{0, 0}, &area)) {
+      return false;
+    }
+    for (int x = y == info.dwCursorPosition.Y ? info.dwCursorPosition.X : 0; x < width; ++x) {
+      blank = blank && cells[static_cast<std::size_t>(x)].Char.UnicodeChar == L' ';
+      attributes.insert(cells[static_cast<std::size_t>(x)].Attributes);
+    }
+  }
+  CloseHandle(screen);
+  if (!blank) {
+    line += "below text\r\n";
+    return true;
+  }
+  line += "below blank";
+  char text[16];
+  for (const WORD attribute : attributes) {
+    std::snprintf(text, sizeof text, " %x", attribute);
+    line += text;
+  }
+  line += "\r\n";
+  return true;
+}
+
+bool SetUp(bool quickEdit, const char* attributes) {
+  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      0, nullptr);
+  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+  DWORD mode = 0;
+  bool done = GetConsoleMode(keyboard, &mode);
+  if (quickEdit) {
+    done = done && SetConsoleMode(keyboard, mode | ENABLE_EXTENDED_FLAGS | ENABLE_QUICK_EDIT_MODE);
+  }
+  if (attributes != nullptr) {
+    done = done && SetConsoleTextAttribute(
+                       screen, static_cast<WORD>(std::strtoul(attributes, nullptr, 16)));
+  }
+  CloseHandle(keyboard);
+  CloseHandle(screen);
+  return done;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  bool quickEdit = false;
+  const char* attributes = nullptr;
+  int first = 1;
+  for (; first < argc && argv[first][0] == '-'; ++first) {
+    const std::string option = argv[first];
+    if (option == "--quick-edit") {
+      quickEdit = true;
+    } else if (option == "--attributes" && first + 1 < argc) {
+      attributes = argv[++first];
+    } else {
+      return 2;
+    }
+  }
+  if (argc - first < 2) return 2;
+  const char* reportPath = argv[first];
   SetConsoleCtrlHandler(LeaveToTheProgram, TRUE);
+  if (!SetUp(quickEdit, attributes)) return 2;
   std::string report;
   if (!Settings(report)) return 2;
-  std::string commandLine = std::string("\"") + argv[2] + "\"";
+  std::string commandLine;
+  for (int i = first + 1; i < argc; ++i) {
+    commandLine += std::string(i > first + 1 ? " " : "") + "\"" + argv[i] + "\"";
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -61,8 +146,8 @@ int main(int argc, char** argv) {
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 2;
   GetExitCodeProcess(process.hProcess, &status);
-  if (!Settings(report)) return 2;
-  const HANDLE file = CreateFileA(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (!Settings(report) || !Below(report)) return 2;
+  const HANDLE file = CreateFileA(reportPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;
   if (file == INVALID_HANDLE_VALUE ||
       !WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr)) {

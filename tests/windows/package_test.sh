@@ -1,9 +1,13 @@
 #!/bin/sh
 # The zip for Windows users, from the cross build: cpack -G ZIP gives
 # korv-<version>-win64.zip with one folder holding korv.exe, README.txt and
-# LICENSE.txt (their lines ending in CR LF); korv.exe needs no DLL beside it
-# (only the system's); unpacked elsewhere it plays a dialogue under wine
-# byte for byte as the POSIX edition does.
+# LICENSE.txt (their lines ending in CR LF), and its SHA-256 beside it;
+# korv.exe needs no DLL beside it (only the system's), is a console program
+# with a version resource (the version, the copyright of LICENSE, the
+# licence) and a manifest that asks for no elevation and names Windows 10;
+# README.txt tells of SmartScreen and the SHA-256; unpacked elsewhere
+# korv.exe plays a dialogue under wine byte for byte as the POSIX edition
+# does.
 #
 # Usage: package_test.sh CROSS_BUILD_DIR POSIX_KORV
 # Exit status 0: passed; 77: no cross build, wine or objdump; 1: failed.
@@ -15,8 +19,10 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 [ -e "$build_dir/CPackConfig.cmake" ] || skip "no cross build (mingw-w64 missing)"
 objdump=x86_64-w64-mingw32-objdump
-command -v "$objdump" >/dev/null ||
-  skip "$objdump is not installed (Debian: binutils-mingw-w64-x86-64)"
+windres=x86_64-w64-mingw32-windres
+for tool in "$objdump" "$windres"; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (Debian: binutils-mingw-w64-x86-64)"
+done
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 [ -x "$wine64" ] || skip "wine is not installed (Debian: wine, wine64)"
 { [ -n "${WINEPREFIX:-}" ] && [ -e "$WINEPREFIX/korv-ready" ]; } ||
@@ -33,6 +39,11 @@ set -- "$scratch"/korv-*-win64.zip
 zip=$1
 folder=$(basename "$zip" .zip)
 echo "$(basename "$zip"): $(wc -c < "$zip") bytes"
+
+# The SHA-256 beside the zip, as sha256sum checks it.
+[ -e "$zip.sha256" ] || fail "no $(basename "$zip").sha256 beside the zip"
+(cd "$scratch" && sha256sum -c "$(basename "$zip").sha256" >/dev/null) ||
+  fail "$(basename "$zip").sha256 does not hold the zip's SHA-256: $(cat "$zip.sha256")"
 
 listing=$(python3 -m zipfile -l "$zip" | awk 'NR > 1 { print $1 }' | sort | tr '\n' ' ')
 [ "$listing" = "$folder/LICENSE.txt $folder/README.txt $folder/korv.exe " ] ||
@@ -52,9 +63,33 @@ grep -q "MIT" "$unpacked/LICENSE.txt" || fail "LICENSE.txt is not the licence"
 dlls=$("$objdump" -p "$unpacked/korv.exe" | awk '/DLL Name:/ { print $3 }' | sort | tr '\n' ' ')
 for dll in $dlls; do
   case $dll in
-    KERNEL32.dll|msvcrt.dll|USER32.dll|ADVAPI32.dll) ;;
+    KERNEL32.dll|msvcrt.dll) ;;
     *) fail "korv.exe needs $dll beside it (it imports: $dlls)" ;;
   esac
+done
+
+# A console program, its version and copyright for Explorer's Details, its
+# manifest: the rights of whoever starts it, Windows 10 and later.
+exe="$unpacked/korv.exe"
+"$objdump" -p "$exe" | grep -q 'Subsystem.*(Windows CUI)' || fail "korv.exe is no console program"
+version=${folder#korv-}
+version=${version%-win64}
+resources=$("$windres" -i "$exe" -O rc 2>&1) || fail "no resources in korv.exe: $resources"
+copyright=$(sed -n 's/^Copyright (c) /Copyright (C) /p' "$unpacked/LICENSE.txt" | tr -d '\r' | head -1)
+for value in "\"ProductName\", \"korv\"" "\"ProductVersion\", \"$version\"" \
+             "\"FileVersion\", \"$version\"" "\"OriginalFilename\", \"korv.exe\"" \
+             "\"LegalCopyright\", \"$copyright\"" "MIT licence"; do
+  printf '%s\n' "$resources" | grep -qF "$value" || fail "the version resource lacks $value"
+done
+printf '%s\n' "$resources" | grep -q "FILEVERSION $(echo "$version" | sed 's/\./, /g'), 0" ||
+  fail "the version resource's FILEVERSION is not $version"
+for value in 'requestedExecutionLevel level=""asInvoker"" uiAccess=""false""' \
+             'supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""'; do
+  printf '%s\n' "$resources" | grep -qF "$value" || fail "the manifest lacks $value"
+done
+for text in SmartScreen "Run anyway" SHA-256 Get-FileHash "certutil -hashfile" \
+            "$(basename "$zip").sha256"; do
+  grep -qF "$text" "$unpacked/README.txt" || fail "README.txt does not tell of $text"
 done
 
 input="$scratch/in"

@@ -3,9 +3,11 @@
 namespace korv::win32 {
 
 DWORD RunKeyboardMode(DWORD found) {
-  const DWORD kept = found & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE);
+  const DWORD kept = found & ENABLE_INSERT_MODE;
   return kept | ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
 }
+
+DWORD RunScreenMode(DWORD found) { return found | ENABLE_PROCESSED_OUTPUT; }
 
 ConsoleSettings ReadSettings(const ConsoleHandles& handles) {
   ConsoleSettings settings;
@@ -22,10 +24,6 @@ ConsoleSettings ReadSettings(const ConsoleHandles& handles) {
       settings.cursor = CONSOLE_CURSOR_INFO{25, TRUE};
     }
   }
-  if (settings.haveKeyboard || settings.haveScreen) {
-    settings.inputCodePage = GetConsoleCP();
-    settings.outputCodePage = GetConsoleOutputCP();
-  }
   return settings;
 }
 
@@ -36,19 +34,12 @@ void WriteSettings(const ConsoleHandles& handles, const ConsoleSettings& setting
     SetConsoleCursorInfo(handles.screen, &settings.cursor);
     SetConsoleTextAttribute(handles.screen, settings.attributes);
   }
-  if (settings.inputCodePage != 0 && GetConsoleCP() != settings.inputCodePage) {
-    SetConsoleCP(settings.inputCodePage);
-  }
-  if (settings.outputCodePage != 0 && GetConsoleOutputCP() != settings.outputCodePage) {
-    SetConsoleOutputCP(settings.outputCodePage);
-  }
 }
 
 ConsoleSettings RunSettings(const ConsoleSettings& found) {
   ConsoleSettings run = found;
   run.keyboardMode = RunKeyboardMode(found.keyboardMode);
-  if (found.inputCodePage != 0) run.inputCodePage = kPcCodePage;
-  if (found.outputCodePage != 0) run.outputCodePage = kPcCodePage;
+  run.screenMode = RunScreenMode(found.screenMode);
   return run;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/win32/ctrl_events.hpp"
 
+#include <atomic>
+#include <exception>
 #include <string>
 
 #include "platform/win32/io.hpp"
@@ -12,10 +14,17 @@ namespace {
 constexpr std::size_t kOutputCapacity = 4096;
 constexpr WORD kCtrlCScan = 0x2E;  // the key C
 constexpr WORD kBreakScan = 0x46;  // Ctrl-Break: Ctrl with Pause, the Scroll Lock key's code
+// The status of a program that std::terminate ends, as abort gives it.
+constexpr UINT kTerminatedStatus = 3;
+// How long an end waits for a reader of the output that takes nothing: as
+// long as the reader takes a piece in each second, it is given the rest.
+constexpr DWORD kReaderPollMs = 100;
+constexpr int kIdlePolls = 10;
 
 // One lock for all of it: the handler's thread and the crash take it as the
 // run does. A critical section may be entered again by its owner, so a crash
-// inside a locked part still gets its end.
+// inside a locked part still gets its end. The collected output is written
+// outside it, so that an end never waits for a pipe that has no room.
 CRITICAL_SECTION gSection;
 
 class Lock {
@@ -27,9 +36,18 @@ class Lock {
 };
 
 struct Shared {
-  Shared() { InitializeCriticalSection(&gSection); }
+  Shared() {
+    InitializeCriticalSection(&gSection);
+    writeDone = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  }
   HANDLE output = nullptr;
   std::string collected;
+  // A write of collected output under way outside the lock, and the pieces
+  // of output written so far (by it or by an end), which tell an end that
+  // the reader still reads. writeDone is set while no write is under way.
+  bool writing = false;
+  HANDLE writeDone = nullptr;
+  std::atomic<unsigned> piecesWritten{0};
   HANDLE inputFile = nullptr;
   // The offset just after the last byte taken, and just after the bytes
   // used; how much of what is collected those used caused.
@@ -44,36 +62,82 @@ struct Shared {
 Shared gShared;
 bool gInstalled = false;
 
-// With the lock held. What is written counts as caused by the bytes taken
-// so far.
-bool WriteCollected() {
-  gShared.inputUsed = gShared.inputTaken;
-  gShared.collectedByUsed = 0;
-  if (gShared.collected.empty() || gShared.output == nullptr) return true;
-  const WriteResult result = WriteAll(gShared.output, gShared.collected);
-  gShared.collected.clear();
-  return result != WriteResult::kReaderGone;
+void NotePiece() { ++gShared.piecesWritten; }
+
+// Waits until the object is signalled, while the reader of the output takes
+// a piece at least once a second; false once it has taken nothing for a
+// second.
+bool WaitWhileTheReaderReads(HANDLE object) {
+  unsigned seen = gShared.piecesWritten.load();
+  for (int idle = 0; idle < kIdlePolls;) {
+    if (WaitForSingleObject(object, kReaderPollMs) != WAIT_TIMEOUT) return true;
+    const unsigned now = gShared.piecesWritten.load();
+    idle = now == seen ? idle + 1 : 0;
+    seen = now;
+  }
+  return false;
 }
 
-// What every end of the handler and of a crash does. Where input comes from
-// a file, only what the bytes used caused is written, so that the output and
-// the rest of the file left for the next reader fit together.
-void EndNow() {
-  const Lock lock;
-  if (gShared.inputFile != nullptr && gShared.output != nullptr) {
-    WriteAll(gShared.output, std::string_view(gShared.collected).substr(0, gShared.collectedByUsed));
-    gShared.collected.clear();
-    gShared.collectedByUsed = 0;
-  } else {
-    WriteCollected();
-  }
-  PutInputBack();
+DWORD WINAPI WriteTheRest(void*) {
+  WriteAll(gShared.output, gShared.collected, NotePiece);
+  return 0;
+}
+
+// With the lock held, at an end: the write under way goes on while its reader
+// reads, then what was collected after it is written, on a thread of its own
+// so that a reader that takes nothing cannot hold the end. Where input comes
+// from a file, only what the bytes used caused is written, so that the output
+// and the rest of the file left for the next reader fit together.
+void WriteCollectedGivingTheReaderTime() {
+  if (gShared.output == nullptr) return;
+  if (gShared.writing && !WaitWhileTheReaderReads(gShared.writeDone)) return;
+  if (gShared.inputFile != nullptr) gShared.collected.resize(gShared.collectedByUsed);
+  if (gShared.collected.empty()) return;
+  const HANDLE writer = CreateThread(nullptr, 0, WriteTheRest, nullptr, 0, nullptr);
+  if (writer == nullptr) return;
+  WaitWhileTheReaderReads(writer);
+}
+
+// Erases the rows from the cursor down to the bottom of the window in the
+// attributes the console had before the run, as a terminal's own colours
+// are put below the last text: the function-key line and korv's black go,
+// and what is written next is in the console's own colours.
+void EraseBelowCursor(HANDLE screen, WORD attributes) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return;
+  const COORD at = info.dwCursorPosition;
+  if (at.Y > info.srWindow.Bottom) return;
+  const DWORD width = static_cast<DWORD>(info.dwSize.X);
+  const DWORD cells = static_cast<DWORD>(info.srWindow.Bottom - at.Y) * width + width -
+                      static_cast<DWORD>(at.X);
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(screen, L' ', cells, at, &done);
+  FillConsoleOutputAttribute(screen, attributes, cells, at, &done);
+}
+
+// What every end of the handler, of a crash and of std::terminate does: the
+// console is the user's again first, whatever the output is doing; then the
+// output goes out as far as its reader takes it, and an input file's offset
+// is put back. The lock stays held: the run draws and writes nothing more.
+void FinishNow(bool writeOutput) {
+  EnterCriticalSection(&gSection);
   GiveBack();
+  if (writeOutput) WriteCollectedGivingTheReaderTime();
+  PutInputBack();
+}
+
+// Ends the process once everything is written and given back. Not
+// ExitProcess: it would run the C runtime's and the DLLs' ends while the run's
+// thread may be inside them (the handler runs on a thread of its own).
+[[noreturn]] void EndNow(UINT status, bool writeOutput) {
+  FinishNow(writeOutput);
+  TerminateProcess(GetCurrentProcess(), status);
+  for (;;) Sleep(INFINITE);
 }
 
 // The key of the event as the console gives it when typed: Ctrl with C, or
 // Ctrl-Break.
-void TypeCtrlKey(HANDLE keyboard, DWORD event) {
+INPUT_RECORD CtrlKey(DWORD event) {
   INPUT_RECORD typed{};
   typed.EventType = KEY_EVENT;
   KEY_EVENT_RECORD& key = typed.Event.KeyEvent;
@@ -89,14 +153,22 @@ void TypeCtrlKey(HANDLE keyboard, DWORD event) {
     key.wVirtualScanCode = kBreakScan;
     key.dwControlKeyState |= ENHANCED_KEY;
   }
+  return typed;
+}
+
+// Behind the keys typed before it, which the console still holds.
+void TypeCtrlKey(HANDLE keyboard, DWORD event) {
+  const INPUT_RECORD typed = CtrlKey(event);
   DWORD written = 0;
   WriteConsoleInputW(keyboard, &typed, 1, &written);
 }
 
 LONG WINAPI LastChance(EXCEPTION_POINTERS*) {
-  EndNow();
+  FinishNow(true);
   return EXCEPTION_CONTINUE_SEARCH;
 }
+
+[[noreturn]] void OnTerminate() { EndNow(kTerminatedStatus, true); }
 
 }  // namespace
 
@@ -110,8 +182,7 @@ BOOL WINAPI HandleCtrlEvent(DWORD event) {
   }
   // The end the console's default handler would give, at once, so that the
   // run draws nothing after the console was given back.
-  EndNow();
-  ExitProcess(STATUS_CONTROL_C_EXIT);
+  EndNow(STATUS_CONTROL_C_EXIT, true);
 }
 
 void Install(bool breakAsKey) {
@@ -125,6 +196,7 @@ void Install(bool breakAsKey) {
   SetConsoleCtrlHandler(nullptr, FALSE);
   SetConsoleCtrlHandler(HandleCtrlEvent, TRUE);
   SetUnhandledExceptionFilter(LastChance);
+  std::set_terminate(OnTerminate);
 }
 
 void SetOutput(HANDLE handle) {
@@ -143,15 +215,26 @@ void Collect(std::string_view bytes) {
 }
 
 void FlushOutput() {
-  bool readerGone = false;
+  std::string bytes;
   {
     const Lock lock;
-    readerGone = !WriteCollected();
+    // What is written counts as caused by the bytes taken so far.
+    gShared.inputUsed = gShared.inputTaken;
+    gShared.collectedByUsed = 0;
+    if (gShared.output == nullptr || gShared.collected.empty()) return;
+    bytes.swap(gShared.collected);
+    gShared.writing = true;
+    ResetEvent(gShared.writeDone);
   }
-  if (readerGone) {
-    EndNow();
-    ExitProcess(kReaderGoneStatus);
+  const WriteResult result = WriteAll(gShared.output, bytes, NotePiece);
+  // Before the lock: an end that waits for this write holds it, and the run
+  // then stops here until the process ends.
+  SetEvent(gShared.writeDone);
+  {
+    const Lock lock;
+    gShared.writing = false;
   }
+  if (result == WriteResult::kReaderGone) EndNow(kReaderGoneStatus, false);
 }
 
 void SetInputFile(HANDLE handle, std::int64_t offset) {
@@ -192,6 +275,7 @@ void GiveBack() {
   const Lock lock;
   if (!gShared.taken) return;
   gShared.taken = false;
+  if (gShared.found.haveScreen) EraseBelowCursor(gShared.console.screen, gShared.found.attributes);
   WriteSettings(gShared.console, gShared.found);
 }
 

@@ -6,11 +6,13 @@
 //
 // Ctrl-C and Ctrl-Break become keys of the console keyboard while standard
 // input is that keyboard: the handler puts them into the console's input,
-// behind the keys typed before them. Otherwise, and for the console's close,
-// logoff and shutdown, the handler writes what was collected, puts the input
-// file's offset back and gives the console back, then ends the process as the
-// console's default handler would. A crash does the same before the system
-// reports it.
+// behind the keys typed before them. Otherwise, and for the console's
+// close, logoff and shutdown, the handler gives the console back, writes what
+// was collected as far as its reader takes it (a reader that takes nothing
+// for a second is not waited for) and puts the input file's offset back,
+// then ends the process as the console's default handler would. A crash
+// does the same before the system reports it, and std::terminate before the
+// process ends.
 #pragma once
 
 #include <windows.h>
@@ -29,9 +31,10 @@ void Install(bool breakAsKey);
 BOOL WINAPI HandleCtrlEvent(DWORD event);
 
 // Collected output: bytes for the handle, handed to it by FlushOutput (and
-// by every end). A failed write loses the bytes; a reader that has gone
-// away ends the process, after the end's give-back, with status
-// kReaderGoneStatus.
+// by every end); the write is made outside the lock, so that the handler can
+// end the run while a pipe has no room. A failed write loses the bytes; a
+// reader that has gone away ends the process, after the end's give-back,
+// with status kReaderGoneStatus.
 inline constexpr UINT kReaderGoneStatus = 0xC000014B;  // the pipe has been ended
 void SetOutput(HANDLE handle);
 void Collect(std::string_view bytes);
@@ -50,8 +53,9 @@ void MarkInputUsed();
 void PutInputBack();
 
 // Takes the console for the run: keeps the settings found, for every end,
-// and sets the run's. GiveBack puts the found ones back; safe to call more
-// than once.
+// and sets the run's. GiveBack erases the screen from the cursor down in the
+// colours found, as a terminal's own are put below the last text, and puts
+// the found settings back; safe to call more than once.
 void Take(const ConsoleHandles& handles);
 void GiveBack();
 

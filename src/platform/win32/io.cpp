@@ -1,6 +1,7 @@
 #include "platform/win32/io.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace korv::win32 {
 
@@ -36,6 +37,12 @@ void SetFileOffset(HANDLE handle, std::int64_t offset) {
   SetFilePointerEx(handle, to, nullptr, FILE_BEGIN);
 }
 
+bool BytesWaiting(HANDLE handle) {
+  DWORD waiting = 0;
+  return GetFileType(handle) == FILE_TYPE_PIPE &&
+         PeekNamedPipe(handle, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0;
+}
+
 int ReadSome(HANDLE handle, void* buffer, DWORD capacity) {
   DWORD got = 0;
   if (ReadFile(handle, buffer, capacity, &got, nullptr)) return static_cast<int>(got);
@@ -45,23 +52,37 @@ int ReadSome(HANDLE handle, void* buffer, DWORD capacity) {
   return -1;
 }
 
-WriteResult WriteAll(HANDLE handle, std::string_view bytes) {
+bool ReaderGone(DWORD error) {
+  // A pipe that is being closed (232), ended (109), or no longer has its
+  // other end (233, as wine reports a reader that has gone).
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+         error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+WriteResult WriteAll(HANDLE handle, std::string_view bytes, const std::function<void()>& wrote) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kWritePiece));
     if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
-      const DWORD error = GetLastError();
-      return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? WriteResult::kReaderGone
-                                                                   : WriteResult::kFailed;
+      return ReaderGone(GetLastError()) ? WriteResult::kReaderGone : WriteResult::kFailed;
     }
     if (written == 0) return WriteResult::kFailed;
     bytes.remove_prefix(written);
+    if (wrote) wrote();
   }
   return WriteResult::kWritten;
 }
 
 void PauseBriefly() { Sleep(200); }
 
-void SoundBell() { Beep(800, 200); }
+void SoundBell(HANDLE screen) {
+  // The console's own bell, not Beep: Beep holds the caller for the whole
+  // sound, so that a held key that beeps at every repeat would queue seconds
+  // of sound in front of the keys typed after it. The console sounds its
+  // bell on its own (the classic console's system sound, Windows Terminal's
+  // bell) and the write returns at once.
+  DWORD written = 0;
+  WriteConsoleW(screen, L"\a", 1, &written, nullptr);
+}
 
 }  // namespace korv::win32

@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace korv::win32 {
@@ -26,18 +28,30 @@ std::int64_t DiskFileOffset(HANDLE handle);
 // Sets the offset of a file on a disk.
 void SetFileOffset(HANDLE handle, std::int64_t offset);
 
+// Whether a pipe open on the handle holds bytes to read now: a read of it
+// does not wait. False for a pipe that holds none and for other handles.
+bool BytesWaiting(HANDLE handle);
+
 // Reads what is there, at most capacity bytes: the count read, 0 at the end
 // (of a file, or of a pipe whose writer has gone), -1 on another error.
 int ReadSome(HANDLE handle, void* buffer, DWORD capacity);
 
 enum class WriteResult { kWritten, kFailed, kReaderGone };
-// Writes all the bytes, as far as the handle takes them.
-WriteResult WriteAll(HANDLE handle, std::string_view bytes);
+// Whether a failed write's error says that the reader of the pipe has gone.
+bool ReaderGone(DWORD error);
+// The most one call of WriteFile is given: a pipe's buffer, so that a reader
+// that is slow but reads is seen to take the bytes piece by piece.
+inline constexpr std::size_t kWritePiece = 4096;
+// Writes all the bytes, as far as the handle takes them; wrote, if given, is
+// called after each piece the handle has taken.
+WriteResult WriteAll(HANDLE handle, std::string_view bytes,
+                     const std::function<void()>& wrote = {});
 
 // The short pause before the key wait of an end.
 void PauseBriefly();
 
-// The sound of the bell, through the system's sound.
-void SoundBell();
+// The sound of the bell, through the console's screen buffer (whose mode
+// has processed output); it does not hold the caller.
+void SoundBell(HANDLE screen);
 
 }  // namespace korv::win32

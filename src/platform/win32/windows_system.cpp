@@ -58,7 +58,7 @@ void WindowsSystem::WriteToConsole(std::string_view bytes) {
   for (const char c : bytes) {
     if (c == kBell) {
       show();
-      SoundBell();
+      SoundBell(streams_.output);
     } else {
       const char32_t glyph = c == '\r' || c == '\n' ? c : GlyphOf(static_cast<std::uint8_t>(c));
       shown.push_back(static_cast<wchar_t>(glyph));
@@ -81,6 +81,9 @@ int WindowsSystem::ReadByteOfGroup() {
 
 int WindowsSystem::ReadInputByte() {
   if (!input_.Started()) {
+    // What the console shows is there before a read that waits, as before a
+    // key wait: a pipe fed slowly, or by hand.
+    if (!BytesWaiting(streams_.input)) screen_.Present();
     unsigned char byte = 0;
     return ReadSome(streams_.input, &byte, 1) == 1 ? byte : kEndOfInput;
   }

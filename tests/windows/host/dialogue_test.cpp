@@ -122,5 +122,39 @@ TEST_F(WindowsInput, TakesTheCommandLineAsThePosixEditionDoes) {
   }
 }
 
+// A wrong argument of any characters is named whole, in UTF-8, as the POSIX
+// edition names it (the unix side's arguments are UTF-8 in this locale).
+TEST_F(WindowsInput, NamesANonAsciiArgumentWhole) {
+  for (const char* argument : {"\xc3\xa9", "--\xc3\xa9t\xc3\xa9", "\xe2\x82\xac",
+                               "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x82\xa1"}) {
+    const ScratchDirectory scratch;
+    const auto run = [&](const std::string& program) {
+      const std::string line = "LC_ALL=C.UTF-8 " + program + " " + Quote(argument) +
+                               " < /dev/null 2> " + Quote(scratch.Path("err")) + "; echo $?";
+      const std::string status = Shell("timeout 60 sh -c " + Quote(line));
+      return status + ReadFile(scratch.Path("err"));
+    };
+    const std::string posix = run(Quote(PosixKorv()));
+    EXPECT_NE(posix.find(std::string("'") + argument + "'"), std::string::npos) << posix;
+    // The POSIX edition ends its line in LF, korv.exe in CR LF.
+    std::string windows = run(UnderWine(KorvExe()));
+    if (const std::size_t cr = windows.rfind("\r\n"); cr != std::string::npos) windows.erase(cr, 1);
+    EXPECT_EQ(windows, posix) << argument;
+  }
+}
+
+// A reader of korv's output that goes away (here after 100 bytes) ends korv
+// with the status of a pipe that has been ended, as a C runtime program ends.
+TEST_F(WindowsInput, EndsWhenTheReaderOfItsOutputGoesAway) {
+  const ScratchDirectory scratch;
+  std::string turns;
+  for (int i = 0; i < 20000; ++i) turns += "3\r3\r4\r5\r0\r";
+  WriteFile(scratch.Path("in"), turns + "1\r");
+  const std::string korv = UnderWine(KorvExe()) + " < " + Quote(scratch.Path("in")) +
+                           "; echo $? > " + Quote(scratch.Path("status"));
+  Shell("timeout 60 sh -c " + Quote("{ " + korv + "; } | head -c 100 > /dev/null"));
+  EXPECT_EQ(ReadFile(scratch.Path("status")), std::to_string(0xC000014B & 0xFF) + "\n");
+}
+
 }  // namespace
 }  // namespace korv::windows

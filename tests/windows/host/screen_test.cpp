@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "windows/host/wine.hpp"
 #include "windows/host/wine_terminal.hpp"
@@ -140,8 +141,11 @@ TEST_F(WindowsScreen, BreaksWithCtrlCAndWaitsForAKey) {
 }
 
 // Run by a probe that looks at the console's settings before and after,
-// korv.exe gives back the modes, the code pages, the cursor and the colours
-// as it found them, however it ends.
+// korv.exe gives back the modes (quick edit on, as the probe sets it), the
+// code pages, the cursor and the colours as it found them, however it ends,
+// and the window from the cursor down is blank in the console's own colours
+// (the probe's 1E, yellow on blue): no function-key line, none of korv's
+// black.
 struct Ending {
   const char* name;
   std::string keys;           // typed once the question shows
@@ -153,9 +157,22 @@ void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 class WindowsConsoleGivenBack : public WindowsScreen,
                                 public ::testing::WithParamInterface<Ending> {};
 
+// The report's lines, without their line ends.
+std::vector<std::string> ReportLines(const std::string& report) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < report.size();) {
+    const std::size_t end = report.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(report.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
 TEST_P(WindowsConsoleGivenBack, AfterTheEnd) {
   const Ending& ending = GetParam();
-  const WineTerminal terminal(UnderWine(ProbeExe()) + " report " + Quote(KorvExe()));
+  const WineTerminal terminal(UnderWine(ProbeExe()) + " --attributes 1e --quick-edit report " +
+                              Quote(KorvExe()));
   ASSERT_TRUE(terminal.WaitUntilTaken(1, "Piles: ?"));
   terminal.Type(ending.keys);
   if (!ending.afterQuestion.empty()) {
@@ -165,18 +182,80 @@ TEST_P(WindowsConsoleGivenBack, AfterTheEnd) {
   }
   ASSERT_TRUE(terminal.WaitForStatus());
   EXPECT_EQ(terminal.Status(), 0);
-  const std::string report = ReadFile(terminal.Path("report"));
-  const std::size_t lineEnd = report.find("\r\n");
-  ASSERT_NE(lineEnd, std::string::npos) << report;
-  EXPECT_EQ(report.substr(0, lineEnd).find("keyboard "), 0u) << report;
-  EXPECT_EQ(report.substr(lineEnd + 2), report.substr(0, lineEnd + 2));
+  const std::vector<std::string> lines = ReportLines(ReadFile(terminal.Path("report")));
+  ASSERT_EQ(lines.size(), 3u) << ReadFile(terminal.Path("report"));
+  EXPECT_EQ(lines[0].find("keyboard "), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" attributes 1e"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], lines[0]);
+  EXPECT_EQ(lines[2], "below blank 1e");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, WindowsConsoleGivenBack,
     ::testing::Values(Ending{"stop", "-1\r1\r", ""}, Ending{"break", "12\x03", "x"},
-                      Ending{"end_in_insert_mode", std::string("-1\r") + kInsert + "1\r", ""}),
+                      Ending{"end_in_insert_mode", std::string("-1\r") + kInsert + "1\r", ""},
+                      Ending{"stop_with_the_function_key_line", "\x14-1\r1\r", ""},
+                      Ending{"break_with_the_function_key_line", "\x14" "12\x03", "x"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// The exit status of a Windows program as sh gives it: its low byte.
+constexpr int kCtrlCStatus = 0xC000013A & 0xFF;
+
+// With its output in a pipe whose reader takes nothing, korv.exe blocks in
+// a write; Ctrl-C still ends it, after a second given to the reader, and not
+// when the reader begins to read.
+TEST_F(WindowsScreen, EndsWithCtrlCWhileItsOutputPipeIsFull) {
+  const ScratchDirectory scratch;
+  std::string turns;
+  for (int i = 0; i < 20000; ++i) turns += "3\r3\r4\r5\r0\r";
+  WriteFile(scratch.Path("in"), turns + "1\r");
+  WriteFile(scratch.Path("korv.sh"), "trap : INT\n" + UnderWine(KorvExe()) + " < " +
+                                         Quote(scratch.Path("in")) + "\necho $? > " +
+                                         Quote(scratch.Path("status")) + "\n");
+  const WineTerminal terminal("sh " + Quote(scratch.Path("korv.sh")) +
+                              " | (trap '' INT; exec sleep 600)");
+  // korv.exe is blocked in write(2), system call 1, on the full pipe.
+  ASSERT_TRUE(terminal.WaitUntil([&] {
+    const std::string pid = Shell("pgrep -n -x korv.exe");
+    return !pid.empty() && ReadFile("/proc/" + pid.substr(0, pid.find('\n')) + "/syscall")
+                               .rfind("1 ", 0) == 0;
+  }));
+  terminal.Type("\x03");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return !ReadFile(scratch.Path("status")).empty(); }));
+  EXPECT_EQ(ReadFile(scratch.Path("status")), std::to_string(kCtrlCStatus) + "\n");
+}
+
+// With its input a pipe and its output the console, korv.exe shows the
+// question while it waits for the pipe, and Ctrl-C ends it as it ends other
+// programs, the console given back.
+TEST_F(WindowsScreen, ShowsTheQuestionAndEndsWithCtrlCWhileItReadsAPipe) {
+  const ScratchDirectory scratch;
+  WriteFile(scratch.Path("korv.sh"), "trap : INT\n" + UnderWine(ProbeExe()) + " " +
+                                         Quote(scratch.Path("report")) + " " + Quote(KorvExe()) +
+                                         "\necho $? > " + Quote(scratch.Path("status")) + "\n");
+  const WineTerminal terminal("(trap '' INT; exec sleep 600) | sh " +
+                              Quote(scratch.Path("korv.sh")));
+  ASSERT_TRUE(terminal.WaitForRow(1, "Piles: ?")) << terminal.Screen();
+  terminal.Type("\x03");
+  ASSERT_TRUE(terminal.WaitUntil([&] { return !ReadFile(scratch.Path("status")).empty(); }));
+  EXPECT_EQ(ReadFile(scratch.Path("status")), std::to_string(kCtrlCStatus) + "\n");
+  const std::vector<std::string> lines = ReportLines(ReadFile(scratch.Path("report")));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], lines[0]);
+}
+
+// An argument korv.exe does not take is named as the console gave it,
+// whatever its characters.
+TEST_F(WindowsScreen, NamesAWrongArgumentWhole) {
+  for (const std::string argument : {"\xc3\xa9", "\xe2\x82\xac" "5", "\xe6\x97\xa5\xe6\x9c\xac"}) {
+    const WineTerminal terminal("LC_ALL=C.UTF-8 " + Korv(Quote(argument)));
+    EXPECT_TRUE(terminal.WaitForRow(1, "korv: unknown argument '" + argument +
+                                           "'; korv --help tells what korv takes"))
+        << terminal.Screen();
+    ASSERT_TRUE(terminal.WaitForStatus());
+    EXPECT_EQ(terminal.Status(), 2);
+  }
+}
 
 // With standard output in a file, the typed answers are echoed on the
 // screen and the dialogue goes to the file, as from the POSIX edition.

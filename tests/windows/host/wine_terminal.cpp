@@ -48,10 +48,21 @@ bool WineTerminal::WaitsForTheConsole(const std::string& program) const {
     std::error_code unreadable;
     const std::string proc = "/proc/" + std::to_string(pid);
     if (std::filesystem::read_symlink(proc + "/fd/0", unreadable) != tty_) continue;
-    const std::string wchan = proc + "/wchan";
-    if (ReadFile(wchan) != "anon_pipe_read") continue;
+    // The wait is a read(2) of the reply from wine's server (system call 0
+    // on x86-64), and no other read has been made a moment later.
+    const auto reading = [&] {
+      const std::string call = ReadFile(proc + "/syscall");
+      return call.rfind("0 ", 0) == 0;
+    };
+    const auto reads = [&] {
+      const std::string io = ReadFile(proc + "/io");
+      const std::size_t at = io.find("syscr:");
+      return at == std::string::npos ? std::string() : io.substr(at, io.find('\n', at) - at);
+    };
+    if (!reading()) continue;
+    const std::string before = reads();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (ReadFile(wchan) == "anon_pipe_read") return true;
+    if (reading() && !before.empty() && reads() == before) return true;
   }
   return false;
 }

@@ -56,9 +56,9 @@ class WineTerminal {
   // Whether the terminal is in raw mode without echo: the console has it.
   bool Raw() const;
   // Whether the Windows program of that name, run from the command line,
-  // waits for the console: blocked on wine's server (where a pause of the
-  // program is a wait of its own, a select), and still so a moment later, so
-  // that a short call to the console is not taken for the wait.
+  // waits for the console: blocked in a read of wine's server's reply (told
+  // by its system call number), and still in the same read a moment later,
+  // so that a short call to the console is not taken for the wait.
   bool WaitsForTheConsole(const std::string& program) const;
   // Waits until the row reads the text and the console has the terminal.
   bool WaitUntilTaken(int row, const std::string& text) const {

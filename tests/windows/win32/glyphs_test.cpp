@@ -8,10 +8,12 @@
 #include <array>
 
 #include "console/character_set.hpp"
-#include "platform/win32/console_settings.hpp"
 
 namespace korv::win32 {
 namespace {
+
+// The code page of the PC character set, as the system knows it.
+constexpr UINT kPcCodePage = 437;
 
 TEST(Glyphs, AreTheSystemsCodePage437ForEveryCode) {
   std::array<char, 256> codes{};
