@@ -26,13 +26,15 @@ namespace {
 // The probe itself goes on: Ctrl-C and Ctrl-Break are the program's.
 BOOL WINAPI LeaveToTheProgram(DWORD) { return TRUE; }
 
+// The console's keyboard (CONIN$) or screen buffer (CONOUT$).
+HANDLE OpenConsole(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 bool Settings(std::string& line) {
-  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      0, nullptr);
-  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+  const HANDLE keyboard = OpenConsole(L"CONIN$");
+  const HANDLE screen = OpenConsole(L"CONOUT$");
   DWORD keyboardMode = 0;
   DWORD screenMode = 0;
   CONSOLE_CURSOR_INFO cursor{};
@@ -54,9 +56,7 @@ bool Settings(std::string& line) {
 
 // The cells from the cursor to the bottom of the window.
 bool Below(std::string& line) {
-  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+  const HANDLE screen = OpenConsole(L"CONOUT$");
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(screen, &info)) return false;
   const int width = info.dwSize.X;
@@ -90,12 +90,8 @@ bool Below(std::string& line) {
 }
 
 bool SetUp(bool quickEdit, const char* attributes) {
-  const HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      0, nullptr);
-  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+  const HANDLE keyboard = OpenConsole(L"CONIN$");
+  const HANDLE screen = OpenConsole(L"CONOUT$");
   DWORD mode = 0;
   bool done = GetConsoleMode(keyboard, &mode);
   if (quickEdit) {
