@@ -76,6 +76,8 @@ void WriteItem(Console& console, std::string_view text);
 void WriteChar(Console& console, std::uint8_t code);
 // Each byte as WriteChar writes it; to redirected output in runs of bytes.
 void WriteChars(Console& console, std::string_view text);
+// WriteChars, then NewLine.
+void WriteCharsEndingLine(Console& console, std::string_view text);
 void NewLine(Console& console);
 // A line end on the display only, wherever standard output goes: that of an
 // accepted answer while output is redirected.

@@ -93,9 +93,11 @@ void Display::ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t left,
   if (left == 1 && right == mode_.columns) {
     // Whole rows: the rows that stay take their new places, and the rows
     // that were scrolled out come back at the bottom as the blank rows.
-    if (shift < height) LogScroll(ScrollRecord{top, bottom, shift, fill});
-    const auto first = rowAt_.begin() + (top - 1);
-    std::rotate(first, first + shift, first + height);
+    if (shift < height) {
+      LogScroll(ScrollRecord{top, bottom, shift, fill});
+      const auto first = rowAt_.begin() + (top - 1);
+      std::rotate(first, first + shift, first + height);
+    }
     for (int row = bottom - shift + 1; row <= bottom; ++row) BlankRow(row, fill);
     return;
   }

@@ -92,13 +92,15 @@ int DigitCount(std::uint32_t value) {
   return count;
 }
 
-// The sign character and the digits of a whole number from 1 to 10^7 - 1.
-std::string WholeNumberText(bool negative, std::uint32_t whole) {
-  char text[8];
-  int first = 8;
-  for (; whole != 0; whole /= 10) text[--first] = static_cast<char>('0' + whole % 10);
-  text[--first] = negative ? '-' : ' ';
-  return std::string(text + first, static_cast<std::size_t>(8 - first));
+// The sign character and the digits of a whole number from 1 to 10^7 - 1;
+// the length.
+int WholeNumberText(bool negative, std::uint32_t whole, char* text) {
+  char digits[7];
+  int count = 0;
+  for (; whole != 0; whole /= 10) digits[count++] = static_cast<char>('0' + whole % 10);
+  text[0] = negative ? '-' : ' ';
+  for (int i = 0; i < count; ++i) text[1 + i] = digits[count - 1 - i];
+  return 1 + count;
 }
 
 }  // namespace
@@ -106,12 +108,21 @@ std::string WholeNumberText(bool negative, std::uint32_t whole) {
 // Callers pass finite values: no computation of the system makes an infinity
 // or a NaN (such a pattern is read as if its exponent field were finite).
 std::string FormatNumber(Single value) {
+  char text[kNumberTextCapacity];
+  return std::string(text, static_cast<std::size_t>(FormatNumberInto(value, text)));
+}
+
+int FormatNumberInto(Single value, char* text) {
   // The builtin, not std::bit_cast: the WebAssembly toolchain's library lacks it.
   const std::uint32_t bits = __builtin_bit_cast(std::uint32_t, value);
   const bool negative = (bits >> 31) != 0;
   const int exponentField = static_cast<int>((bits >> 23) & 0xFF);
   std::uint32_t m = bits & 0x7FFFFF;
-  if (exponentField == 0 && m == 0) return " 0";
+  if (exponentField == 0 && m == 0) {
+    text[0] = ' ';
+    text[1] = '0';
+    return 2;
+  }
   int q = -149;
   if (exponentField != 0) {
     m |= 0x800000;
@@ -121,7 +132,7 @@ std::string FormatNumber(Single value) {
   // A whole number of at most seven digits is its digits. (With q above 0
   // the value is 2^24 or more; with q at -24 or below it is less than 1.)
   if (q <= 0 && q > -24 && (m & ((std::uint32_t{1} << -q) - 1)) == 0 && (m >> -q) < kTenTo7) {
-    return WholeNumberText(negative, m >> -q);
+    return WholeNumberText(negative, m >> -q, text);
   }
 
   // 2^(t-1) <= magnitude < 2^t; the decimal exponent is the estimate or one more.
@@ -157,7 +168,6 @@ std::string FormatNumber(Single value) {
     seven /= 10;
   }
 
-  char text[16];
   int length = 0;
   text[length++] = negative ? '-' : ' ';
   const int lastDigitPower = exponent - n;
@@ -193,7 +203,7 @@ std::string FormatNumber(Single value) {
     text[length++] = static_cast<char>('0' + shownMagnitude / 10);
     text[length++] = static_cast<char>('0' + shownMagnitude % 10);
   }
-  return std::string(text, static_cast<std::size_t>(length));
+  return length;
 }
 
 }  // namespace korv

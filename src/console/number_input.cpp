@@ -17,8 +17,7 @@ void EndAcceptedLine(Console& console) {
     NewLine(console);
     return;
   }
-  WriteChars(console, console.line.View());
-  NewLine(console);
+  WriteCharsEndingLine(console, console.line.View());
   ScreenNewLine(console);
 }
 

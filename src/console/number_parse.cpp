@@ -398,6 +398,15 @@ ParsedNumber ParseDecimal(Reader& reader) {
 }  // namespace
 
 ParsedNumber ParseNumber(std::string_view line) {
+  // The usual answer, a few digits and nothing else, is its whole number.
+  if (!line.empty() && line.size() <= 7) {
+    std::uint32_t whole = 0;
+    std::size_t i = 0;
+    for (; i < line.size() && IsDigit(line[i]); ++i) {
+      whole = whole * 10 + static_cast<std::uint32_t>(line[i] - '0');
+    }
+    if (i == line.size()) return {ParseOutcome::kValue, static_cast<Single>(whole)};
+  }
   Reader reader{line, 0};
   reader.SkipBlanks();
   if (reader.Peek() == '&' && !reader.AtEnd()) {

@@ -10,6 +10,10 @@ namespace korv {
 
 // The sign character (blank or "-") and the body: at most 13 characters.
 std::string FormatNumber(Single value);
+// The same characters into text, which has room for kNumberTextCapacity;
+// their count.
+inline constexpr int kNumberTextCapacity = 16;
+int FormatNumberInto(Single value, char* text);
 
 enum class ParseOutcome { kValue, kStrayText, kOverflow, kTypeMismatch };
 

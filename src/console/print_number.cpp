@@ -1,4 +1,4 @@
-#include <string>
+#include <string_view>
 
 #include "console/console.hpp"
 #include "console/number_text.hpp"
@@ -8,9 +8,10 @@ namespace korv {
 // The trailing blank belongs to the item, so a number that does not fit with
 // its blank on the rest of the line moves to the next line as a whole.
 void PrintNumber(Console& console, Single value) {
-  std::string item = FormatNumber(value);  // at most 14 characters with the blank: no heap
-  item.push_back(' ');
-  WriteItem(console, item);
+  char item[kNumberTextCapacity];
+  int length = FormatNumberInto(value, item);
+  item[length++] = ' ';
+  WriteItem(console, std::string_view(item, static_cast<std::size_t>(length)));
 }
 
 }  // namespace korv

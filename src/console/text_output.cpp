@@ -93,19 +93,9 @@ void WriteCharToScreen(Console& console, std::uint8_t code) {
   PlaceCursor(console);
 }
 
-// The place of the first code below 32 from `from` on, or the text's end;
-// eight bytes at a time where none of them is one.
+// The place of the first code below 32 from `from` on, or the text's end.
 std::size_t FindControlCode(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   std::size_t i = from;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    // A byte below 32 sets its high bit here, and no byte at or above 32 does
-    // unless one below it does too.
-    if (((word - 32 * kOnes) & ~word & kHighBits) != 0) break;
-  }
   while (i < text.size() && static_cast<std::uint8_t>(text[i]) >= 32) ++i;
   return i;
 }
@@ -115,12 +105,47 @@ void WriteLineEndBytes(Console& console) {
   console.state.outputColumn = 1;
 }
 
-// Redirected output: the bytes leave in runs, a run handed on whole when a
-// byte that is not written as it is ends it, and the output column is
-// counted so that the item rule can break lines by the screen's width. Code
-// 0 is not written and codes 10 and 13 become a line end; tab, 11 and 12 are
-// written as they are and set the column.
-void WriteCharsToOutput(Console& console, std::string_view text) {
+// Whether a byte of the word is below 32: its high bit is set here, and no
+// byte at or above 32 sets its own unless one below it does.
+bool WordHoldsControlCode(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  return ((word - 32 * kOnes) & ~word & kHighBits) != 0;
+}
+
+// Eight bytes at a time, the last eight overlapping the ones before; a short
+// text in two overlapping halves, or byte by byte.
+[[gnu::always_inline]] inline bool HoldsControlCode(std::string_view text) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      std::memcpy(&word, bytes + i, sizeof word);
+      if (WordHoldsControlCode(word)) return true;
+    }
+    std::memcpy(&word, bytes + size - 8, sizeof word);
+    return WordHoldsControlCode(word);
+  }
+  if (size >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, bytes, sizeof first);
+    std::memcpy(&last, bytes + size - 4, sizeof last);
+    return WordHoldsControlCode(static_cast<std::uint64_t>(first) << 32 | last);
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    if (static_cast<std::uint8_t>(bytes[i]) < 32) return true;
+  }
+  return false;
+}
+
+// Redirected output of a text that holds control codes: the bytes leave in
+// runs, a run handed on whole when a byte that is not written as it is ends
+// it, and the output column is counted so that the item rule can break lines
+// by the screen's width. Code 0 is not written and codes 10 and 13 become a
+// line end; tab, 11 and 12 are written as they are and set the column.
+[[gnu::noinline]] void WriteControlCharsToOutput(Console& console, std::string_view text) {
   ConsoleState& state = console.state;
   std::size_t runStart = 0;   // the first byte not handed on yet
   std::size_t countedTo = 0;  // the first byte not counted in the column yet
@@ -158,7 +183,28 @@ void WriteCharsToOutput(Console& console, std::string_view text) {
   if (runStart < text.size()) console.system.Write(text.substr(runStart));
 }
 
-bool HoldsControlCode(std::string_view text) { return FindControlCode(text, 0) != text.size(); }
+// A text without control codes, the usual one, goes out whole at once.
+void WriteCharsToOutput(Console& console, std::string_view text) {
+  if (HoldsControlCode(text)) return WriteControlCharsToOutput(console, text);
+  ConsoleState& state = console.state;
+  state.outputColumn = static_cast<std::uint8_t>(state.outputColumn + text.size());
+  if (!text.empty()) console.system.Write(text);
+}
+
+// Redirected output of one operation: a line end first or not, the text, a
+// line end after it or not.
+void WriteLineToOutput(Console& console, bool endFirst, std::string_view text, bool endAfter) {
+  if (endFirst) WriteLineEndBytes(console);
+  WriteCharsToOutput(console, text);
+  if (endAfter) WriteLineEndBytes(console);
+}
+
+// The item rule: an item that does not fit on the rest of the line starts a
+// new one, unless the line is still empty.
+bool ItemStartsNewLine(const ConsoleState& state, std::size_t length) {
+  const int position = state.outputToConsole ? state.cursorColumn : state.outputColumn;
+  return static_cast<int>(length) > state.columns - position + 1 && position != 1;
+}
 
 }  // namespace
 
@@ -207,14 +253,15 @@ void LineFeedIn(Console& console, std::uint8_t top, std::uint8_t bottom) {
 void WriteItem(Console& console, std::string_view text) {
   PrepareDisplay(console);
   ConsoleState& state = console.state;
+  if (!state.outputToConsole) {
+    WriteLineToOutput(console, ItemStartsNewLine(state, text.size()), text, false);
+    return;
+  }
   const int length = static_cast<int>(text.size());
-  const int position = state.outputToConsole ? state.cursorColumn : state.outputColumn;
-  // An item that does not fit on the rest of the line starts a new one,
-  // unless the line is still empty.
-  if (length > state.columns - position + 1 && position != 1) NewLine(console);
+  if (ItemStartsNewLine(state, text.size())) NewLine(console);
 
   const bool fits = length <= state.columns - state.cursorColumn + 1;
-  if (state.outputToConsole && fits && !HoldsControlCode(text)) {
+  if (fits && !HoldsControlCode(text)) {
     for (int i = 0; i < length; ++i) {
       console.display.StoreCell(state.cursorRow, static_cast<std::uint8_t>(state.cursorColumn + i),
                                 static_cast<std::uint8_t>(text[i]), state.attribute);
@@ -227,8 +274,23 @@ void WriteItem(Console& console, std::string_view text) {
 }
 
 void PrintText(Console& console, std::string_view text, bool endLine) {
+  if (!console.state.outputToConsole) {
+    PrepareDisplay(console);
+    WriteLineToOutput(console, ItemStartsNewLine(console.state, text.size()), text, endLine);
+    return;
+  }
   WriteItem(console, text);
   if (endLine) NewLine(console);
+}
+
+void WriteCharsEndingLine(Console& console, std::string_view text) {
+  if (!console.state.outputToConsole) {
+    PrepareDisplay(console);
+    WriteLineToOutput(console, false, text, true);
+    return;
+  }
+  WriteChars(console, text);
+  NewLine(console);
 }
 
 }  // namespace korv

@@ -2,6 +2,7 @@
 // file: what a fatal signal's handler writes, and where it leaves the file.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -18,8 +19,8 @@ namespace korv::posix::signals {
 namespace {
 
 // Puts a new mark in use, from the program and not from a handler: the spare
-// copy is filled, then put in use.
-void SetInputMark(std::size_t outputEnd) {
+// copy is filled, then put in use. Before every byte of an input file: no call.
+[[gnu::always_inline]] inline void SetInputMark(std::size_t outputEnd) {
   if (gShared.inputFd < 0) return;
   const int spare = 1 - gShared.markInUse.load();
   gShared.marks[spare] = InputMark{outputEnd, gShared.inputTaken.load()};
@@ -125,6 +126,33 @@ void SetOutput(int fd) {
 
 namespace {
 
+// n bytes (sizeof(Word) to twice that) as two overlapping words.
+template <typename Word>
+void CopyAsTwoWords(char* to, const char* from, std::size_t n) {
+  Word first = 0;
+  Word last = 0;
+  std::memcpy(&first, from, sizeof(Word));
+  std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &first, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &last, sizeof(Word));
+}
+
+// A copy of n bytes; most pieces are a few bytes long, and those are copied
+// here rather than by a call.
+void CopyBytes(char* to, const char* from, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    CopyAsTwoWords<std::uint64_t>(to, from, n);
+  } else if (n >= 4) {
+    CopyAsTwoWords<std::uint32_t>(to, from, n);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // Bytes that fill the room: what fits, then the output is written and the
 // rest collected from the start. Apart, so that the usual piece costs no more
 // than its copy.
@@ -148,9 +176,10 @@ void Collect(std::string_view bytes) {
   // The usual piece is far shorter than the room left. Its bytes are in place
   // before the end that shows them to a handler moves.
   const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
-  if (bytes.size() >= kOutputCapacity - end) return CollectFillingTheRoom(bytes);
-  std::memcpy(gShared.outputBytes + end, bytes.data(), bytes.size());
-  gShared.outputEnd.store(end + bytes.size());
+  const std::size_t n = bytes.size();
+  if (n >= kOutputCapacity - end) return CollectFillingTheRoom(bytes);
+  CopyBytes(gShared.outputBytes + end, bytes.data(), n);
+  gShared.outputEnd.store(end + n);
 }
 
 void FlushOutput() {

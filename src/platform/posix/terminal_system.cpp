@@ -32,6 +32,12 @@ bool TerminalSystem::IsConsole(int stream) {
 }
 
 void TerminalSystem::Write(std::string_view bytes) {
+  // The usual case, output to a file or a pipe, costs two tests.
+  if (skippingEcho_ || streams_.teletypeScreen) return WriteToTerminal(bytes);
+  signals::Collect(bytes);
+}
+
+void TerminalSystem::WriteToTerminal(std::string_view bytes) {
   if (skippingEcho_) {
     // The terminal has shown the answer and its line end already.
     const std::size_t lineEnd = bytes.find('\n');

@@ -60,6 +60,9 @@ class TerminalSystem : public System {
   // The next byte of the input file; the bytes before it stay as they were
   // counted.
   int ReadFileByte();
+  // Write's bytes while the echo of an answer is skipped or for a terminal
+  // without a screen.
+  void WriteToTerminal(std::string_view bytes);
   // The bytes for a terminal without a screen: its line ends and no controls.
   void CollectForTeletype(std::string_view bytes);
   // A carriage return held back to see whether a line feed follows.
