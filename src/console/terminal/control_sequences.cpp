@@ -8,6 +8,11 @@ namespace {
 
 constexpr std::string_view kCsi = "\x1b[";
 
+// The cursor style that asks a terminal for its default, whatever its user
+// set it to (a bar, a blinking block): where the terminal did not tell the
+// style it had, that is the nearest to giving it back.
+constexpr int kDefaultStyle = 0;
+
 // The standard PC text colours.
 struct Rgb {
   int red, green, blue;
@@ -181,7 +186,7 @@ void AppendCursorStyle(std::string& out, const TerminalKind& kind, CursorStyle s
   // Blinking, as the PC cursor blinks; the half cell has no style of its
   // own here, the block is the closest.
   switch (style) {
-    case CursorStyle::kOwn: AppendNumber(out, toldStyle.value_or(kind.defaultCursorStyle)); break;
+    case CursorStyle::kOwn: AppendNumber(out, toldStyle.value_or(kDefaultStyle)); break;
     case CursorStyle::kUnderline: out += '3'; break;
     case CursorStyle::kHalf:
     case CursorStyle::kBlock: out += '1'; break;

@@ -70,7 +70,7 @@ void AppendAttributeChange(std::string& out, const TerminalKind& kind, int was, 
 void AppendOwnColours(std::string& out, const TerminalKind& kind, bool defaultChanged);
 
 // A cursor style. The terminal's own is the one it told (toldStyle) where it
-// told one, else the style that stands for its default.
+// told one, else its default style (CSI 0 SP q).
 void AppendCursorStyle(std::string& out, const TerminalKind& kind, CursorStyle style,
                        std::optional<int> toldStyle);
 

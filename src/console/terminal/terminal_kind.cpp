@@ -46,7 +46,6 @@ TerminalKind KindOf(const TerminalEnvironment& environment) {
   kind.backgroundErase = !(term.starts_with("screen") && environment.tmux.empty());
   // (Inside tmux the cursor is tmux's, whatever the terminal outside.)
   kind.drawsCursor = term.starts_with("rxvt") || (!environment.mlterm.empty() && environment.tmux.empty());
-  if (!environment.tmux.empty() || term.starts_with("tmux")) kind.defaultCursorStyle = 0;
   // NO_COLOR set to any text but the empty one asks for no colour.
   kind.colour = environment.noColor.empty() && ShowsColours(term, environment.terminfoColours);
   return kind;

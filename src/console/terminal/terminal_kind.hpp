@@ -20,10 +20,6 @@ struct TerminalKind {
   // cell instead, underlined or in reverse video, and the terminal's own
   // stays hidden and untouched.
   bool drawsCursor = false;
-  // The cursor style ("CSI n SP q") that gives the terminal its own cursor
-  // back when it does not tell its style: 0 is "your default" in tmux, but a
-  // blinking block to xterm, rxvt and st, whose stock cursor is a steady block.
-  int defaultCursorStyle = 2;
   // A line feed also returns the carriage: the tty's output processing turns
   // it into CR LF (a terminal without a tty does not). Set by the link.
   bool lineFeedReturns = false;

@@ -152,6 +152,7 @@ TEST(ControlSequences, CursorStylesInEachTerminalsForm) {
       {Xterm(), CursorStyle::kHalf, std::nullopt, "\x1b[1 q"},
       {Xterm(), CursorStyle::kBlock, std::nullopt, "\x1b[1 q"},
       {Xterm(), CursorStyle::kOwn, 6, "\x1b[6 q"},
+      {Xterm(), CursorStyle::kOwn, std::nullopt, "\x1b[0 q"},  // not told: its default
       {LinuxConsole(), CursorStyle::kOwn, std::nullopt, "\x1b[?0c"},
       {LinuxConsole(), CursorStyle::kUnderline, std::nullopt, "\x1b[?2c"},
       {LinuxConsole(), CursorStyle::kHalf, std::nullopt, "\x1b[?4c"},
@@ -195,6 +196,7 @@ TEST(ControlSequences, TheRestoreBytesGiveBackColoursRegionCursorAndTheAltKey) {
       {"a terminal that told its style", Xterm(), 5, "\x1b[0m" + region + "\x1b[5 q\x1b[?25h\x1b[?1036r"},
       {"the Linux console: its own colours stored again", LinuxConsole(), std::nullopt,
        "\x1b[0;37;44m\x1b[8]" + region + "\x1b[?0c\x1b[?25h"},
+      {"a terminal that did not", Xterm(), std::nullopt, "\x1b[0m" + region + "\x1b[0 q\x1b[?25h\x1b[?1036r"},
       {"a terminal whose cursor korv drew: its own untouched", Rxvt(), std::nullopt,
        "\x1b[0m" + region + "\x1b[?25h\x1b[?1036r"},
   };

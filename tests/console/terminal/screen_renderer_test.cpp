@@ -780,13 +780,10 @@ TEST(ScreenRenderer, StartAsksForTheCursorStyleAndTheEndPutsBackWhatTheTerminalS
     std::optional<int> told;
     std::string shape;
   };
-  TerminalKind tmux = Xterm();
-  tmux.defaultCursorStyle = 0;
   const Case cases[] = {
-      {Xterm(), std::nullopt, "DECSCUSR 2"},  // no answer: a steady block
+      {Xterm(), std::nullopt, "DECSCUSR 0"},  // no answer: the terminal's default
       {Xterm(), 0, "DECSCUSR 0"},
       {Xterm(), 5, "DECSCUSR 5"},
-      {tmux, std::nullopt, "DECSCUSR 0"},     // tmux's own default
       {LinuxConsole(), std::nullopt, "linux 0"},
   };
   for (const Case& c : cases) {
@@ -823,7 +820,7 @@ TEST(ScreenRenderer, RestoreBytesGiveBackColoursRegionShapeAndCursorWhereItStand
   EXPECT_EQ(rig.screen.CursorRow(), 12);
   EXPECT_EQ(rig.screen.CursorColumn(), 7);
   EXPECT_TRUE(rig.screen.CursorVisible());
-  EXPECT_EQ(rig.screen.Shape(), "DECSCUSR 2");
+  EXPECT_EQ(rig.screen.Shape(), "DECSCUSR 0");
   // The last screen stays above; from the cursor on, the terminal's own colours.
   EXPECT_EQ(rig.screen.At(11, 1).glyph, U't');
   EXPECT_EQ(rig.screen.At(11, 1).background, 0);

@@ -29,25 +29,23 @@ TEST(TerminalKind, LocaleColoursAndTerminalAreReadFromTheEnvironment) {
   }
 }
 
-TEST(TerminalKind, WhereTheCursorIsDrawnAndTheStyleThatGivesBackTheTerminalsOwnCursor) {
+TEST(TerminalKind, WhereTheCursorIsDrawnAsACell) {
   struct Case {
     TerminalEnvironment environment;
     bool drawsCursor;
-    int defaultCursorStyle;
   };
   const Case cases[] = {
-      {{"", "", "C.UTF-8", "xterm", "", ""}, false, 2},
-      {{"", "", "C.UTF-8", "rxvt-unicode-256color", "", ""}, true, 2},
-      {{"", "", "C.UTF-8", "st-256color", "", ""}, false, 2},
-      {{"", "", "C.UTF-8", "xterm", "", "", "", -1, "3.9.0"}, true, 2},  // mlterm
-      {{"", "", "C.UTF-8", "tmux-256color", "", "/tmp/tmux-0/default,1,0", "", -1, "3.9.0"}, false, 0},
-      {{"", "", "C.UTF-8", "tmux-256color", "", "/tmp/tmux-0/default,1,0"}, false, 0},
-      {{"", "", "C.UTF-8", "screen", "", "/tmp/tmux-0/default,1,0"}, false, 0},
+      {{"", "", "C.UTF-8", "xterm", "", ""}, false},
+      {{"", "", "C.UTF-8", "rxvt-unicode-256color", "", ""}, true},
+      {{"", "", "C.UTF-8", "st-256color", "", ""}, false},
+      {{"", "", "C.UTF-8", "xterm", "", "", "", -1, "3.9.0"}, true},  // mlterm
+      {{"", "", "C.UTF-8", "tmux-256color", "", "/tmp/tmux-0/default,1,0", "", -1, "3.9.0"}, false},
+      {{"", "", "C.UTF-8", "tmux-256color", "", "/tmp/tmux-0/default,1,0"}, false},
+      {{"", "", "C.UTF-8", "screen", "", "/tmp/tmux-0/default,1,0"}, false},
   };
   for (const Case& c : cases) {
     const TerminalKind kind = KindOf(c.environment);
     EXPECT_EQ(kind.drawsCursor, c.drawsCursor) << c.environment.term;
-    EXPECT_EQ(kind.defaultCursorStyle, c.defaultCursorStyle) << c.environment.term;
   }
 }
 

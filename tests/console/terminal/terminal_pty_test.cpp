@@ -171,9 +171,9 @@ TEST(TerminalPresenter, RawWhileOpenAndTheSettingsBackAfterRestore) {
     const std::string output = pty.Take();
     EXPECT_NE(output.find('K'), std::string::npos);
     EXPECT_NE(output.find("\x1b[?25h"), std::string::npos);
-    // No answer came to the question for the cursor style: a steady block.
+    // No answer came to the question for the cursor style: its default.
     EXPECT_NE(output.find("\x1bP$q q\x1b\\\x1b[c"), std::string::npos) << "asked at start";
-    EXPECT_NE(output.find("\x1b[2 q"), std::string::npos);
+    EXPECT_NE(output.find("\x1b[0 q"), std::string::npos);
   }
   EXPECT_TRUE(SameSettings(pty.Settings(), pty.before));
 }
