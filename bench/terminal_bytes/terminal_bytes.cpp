@@ -33,14 +33,13 @@ using korv::CursorState;
 using korv::Display;
 using korv::DisplayMode;
 using korv::Key;
-using korv::ScrollRecord;
 using korv::terminal::TerminalKind;
 
 constexpr double kBytesGoal = 0.5;
 
 struct Frame {
   Display grid;
-  std::vector<ScrollRecord> scrolls;
+  Display::ScrollLog scrolls;
 };
 
 // The keys of a turn, one at a time; before each is read the screen is taken.
@@ -54,7 +53,7 @@ class RecordingKeyboard : public korv::Keyboard {
     return Key{static_cast<std::uint8_t>(keys_[next_++]), 0};
   }
   void Take() {
-    Frame frame{grid_, grid_.TakeScrolls().scrolls};
+    Frame frame{grid_, grid_.TakeScrolls()};
     frames.push_back(std::move(frame));
   }
   std::vector<Frame> frames;
@@ -199,6 +198,12 @@ TerminalKind TrueColour() {
   return kind;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 }  // namespace
 
 int main() {
@@ -211,6 +216,7 @@ int main() {
       {"piles 1 2 3, losing", "3\r1\r2\r3\r1\r"},
       {"12 piles, the text area scrolls", "12\r1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12\r1\r"},
       {"two turns, a typing slip", "2\r5\r7\r2\r3\r12\b\b3\r4\r5\r1\r"},
+      {"23 piles of 16, advice scrolls off", "23\r" + Repeated("16\r", 23) + "1\r"},
   };
   const Terminal terminals[] = {
       {"16 colours", TerminalKind{}, "xterm-256color", Colours::kSixteen},

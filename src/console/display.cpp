@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace korv {
 namespace {
@@ -93,8 +94,8 @@ void Display::ScrollUp(std::uint8_t top, std::uint8_t bottom, std::uint8_t left,
   if (left == 1 && right == mode_.columns) {
     // Whole rows: the rows that stay take their new places, and the rows
     // that were scrolled out come back at the bottom as the blank rows.
+    LogScroll(ScrollRecord{top, bottom, shift, fill});
     if (shift < height) {
-      LogScroll(ScrollRecord{top, bottom, shift, fill});
       const auto first = rowAt_.begin() + (top - 1);
       std::rotate(first, first + shift, first + height);
     }
@@ -141,14 +142,27 @@ void Display::SetCursorPosition(std::uint8_t row, std::uint8_t column) {
   cursor_.column = column;
 }
 
-void Display::LogScroll(const ScrollRecord& scroll) {
+void Display::LogScroll(ScrollRecord scroll) {
+  const int height = scroll.bottom - scroll.top + 1;
+  if (scroll.count == height) {
+    // A clear is no scroll: nothing moves, nothing leaves.
+    if (scroll.top == 1) log_.clearedAfter = static_cast<int>(log_.scrolls.size());
+    return;
+  }
   if (log_.overflowed) return;
   if (log_.scrolls.size() == kScrollLogLimit) {
     log_.scrolls.clear();
     log_.overflowed = true;
+    log_.clearedAfter = -1;
     return;
   }
-  log_.scrolls.push_back(scroll);
+  if (scroll.top == 1) {
+    // Called before the rows move: the rows that leave, as they are.
+    for (int row = 1; row <= scroll.count; ++row) {
+      for (int column = 1; column <= mode_.columns; ++column) scroll.lostRows.push_back(At(row, column));
+    }
+  }
+  log_.scrolls.push_back(std::move(scroll));
 }
 
 Display::ScrollLog Display::TakeScrolls() {

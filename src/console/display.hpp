@@ -45,6 +45,9 @@ struct ScrollRecord {
   int bottom = 1;
   int count = 1;
   std::uint8_t fill = 7;
+  // Where the rows start at the top of the screen, the count rows that left
+  // it, as they were, top first; a terminal keeps them in its scrollback.
+  std::vector<Cell> lostRows = {};
 };
 
 // The one grid. The console writes it; a presenter reads it back and takes
@@ -85,11 +88,15 @@ class Display {
   struct ScrollLog {
     std::vector<ScrollRecord> scrolls;
     bool overflowed = false;
+    // The rows from the top of the screen were blanked all at once (a clear)
+    // after the first clearedAfter scrolls of the log; -1: they were not.
+    int clearedAfter = -1;
   };
   ScrollLog TakeScrolls();
 
  private:
-  static constexpr std::size_t kScrollLogLimit = 64;
+  // The move lines of 50 piles on a 40-column screen take two rows each.
+  static constexpr std::size_t kScrollLogLimit = 128;
 
   static constexpr std::uint16_t kCellsHeld = 0x100;
 
@@ -99,7 +106,9 @@ class Display {
   // The row's cells, ready to be written.
   Cell* WritableRow(int row);
   bool Inside(int row, int column) const;
-  void LogScroll(const ScrollRecord& scroll);
+  // Logs a scroll of whole rows, before the rows move; a count of all the
+  // rows is a clear.
+  void LogScroll(ScrollRecord scroll);
 
   DisplayMode mode_;
   // The rows' cells, each row columns wide, in an order of their own:

@@ -42,6 +42,8 @@ inline constexpr std::string_view kEraseScreen = "\x1b[2J";
 inline constexpr std::string_view kHideCursor = "\x1b[?25l";
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 inline constexpr std::string_view kResetColours = "\x1b[0m";
+// The cursor one row up; at the top of the scroll region it scrolls down.
+inline constexpr std::string_view kReverseIndex = "\x1bM";
 // The Linux console: the colours set become its default ones, in which it
 // erases and which a reset gives.
 inline constexpr std::string_view kStoreDefaultColours = "\x1b[8]";

@@ -55,7 +55,7 @@ void TerminalPresenter::Present() {
   HandleEvents();
   const Display::ScrollLog log = grid_.TakeScrolls();
   std::string bytes;
-  renderer_.Render(grid_, log.scrolls, bytes);
+  renderer_.Render(grid_, log, bytes);
   link_.Send(bytes);
 }
 

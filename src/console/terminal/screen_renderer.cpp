@@ -67,6 +67,13 @@ ScreenRenderer::ShownCell& ScreenRenderer::ShownAt(int row, int column) {
   return shown_[static_cast<std::size_t>(row - 1) * VisibleColumns() + (column - 1)];
 }
 
+bool ScreenRenderer::ErasedAlike(int attribute, int other) const {
+  // Only an erased cell's background shows, except on the Linux console,
+  // where the cursor takes its foreground, and where the cursor is drawn.
+  if (kind_.linuxConsole || ((attribute | other) & kCursorBits) != 0) return attribute == other;
+  return Background(attribute) == Background(other);
+}
+
 // Cells that look the same on the terminal: blanks differ only in
 // background, unless the cursor is drawn on them in their foreground, or the
 // terminal draws its own cursor in the cell's foreground (the Linux console).
@@ -88,8 +95,7 @@ ScreenRenderer::WantedCell ScreenRenderer::WantedAt(const Display& wanted, int r
   return at;
 }
 
-void ScreenRenderer::Render(const Display& wanted, std::span<const ScrollRecord> scrolls,
-                            std::string& out) {
+void ScreenRenderer::Render(const Display& wanted, const Display::ScrollLog& log, std::string& out) {
   const std::size_t frameStart = out.size();
   const CursorState cursor = wanted.Cursor();
   moved_ = false;
@@ -98,12 +104,13 @@ void ScreenRenderer::Render(const Display& wanted, std::span<const ScrollRecord>
     StartBytes(out);
     started_ = true;
   }
-  FollowCursor(cursor.row, out);
   // A cleared terminal is drawn whole; the scrolls before it do not matter.
   if (clearFirst_) {
+    top_ = TopFollowing(top_, cursor.row);
     Clear(wanted, out);
-  } else {
-    ReplayScrolls(scrolls, out);
+  } else if (!ScrollIntoScrollback(wanted, log, cursor.row, out)) {
+    FollowCursor(cursor.row, out);
+    ReplayScrolls(log.scrolls, out);
   }
   DrawChanges(wanted, out);
   PlaceCursor(cursor, frameStart, out);
@@ -125,16 +132,18 @@ void ScreenRenderer::StartBytes(std::string& out) {
   askCursorStyle_ = false;
 }
 
-void ScreenRenderer::FollowCursor(int cursorRow, std::string& out) {
+int ScreenRenderer::TopFollowing(int top, int cursorRow) const {
   const int visible = VisibleRows();
-  if (visible >= rows_) {
-    top_ = 1;
-    return;
-  }
+  if (visible >= rows_) return 1;
   // The cursor's row and the one above it (the question of an answer).
   const int lowest = cursorRow - visible + 1;
   const int highest = std::max(lowest, cursorRow - 1);
-  const int top = std::clamp(std::clamp(top_, lowest, highest), 1, rows_ - visible + 1);
+  return std::clamp(std::clamp(top, lowest, highest), 1, rows_ - visible + 1);
+}
+
+void ScreenRenderer::FollowCursor(int cursorRow, std::string& out) {
+  const int visible = VisibleRows();
+  const int top = TopFollowing(top_, cursorRow);
   const int down = top - top_;
   top_ = top;
   if (down <= 0 || down >= visible || clearFirst_) return;
@@ -154,6 +163,69 @@ void ScreenRenderer::FollowCursor(int cursorRow, std::string& out) {
       ShownAt(row, column) = row + down <= visible ? ShownAt(row + down, column) : ShownCell{};
     }
   }
+}
+
+bool ScreenRenderer::ScrollIntoScrollback(const Display& wanted, const Display::ScrollLog& log,
+                                          int cursorRow, std::string& out) {
+  // The Linux console keeps no scrollback.
+  if (kind_.linuxConsole) return false;
+  // Every scroll moves the rows from the top of the screen down to the same
+  // row: the text area, or all rows.
+  const int bottom = log.scrolls.empty() ? rows_ - 1 : log.scrolls.front().bottom;
+  if (bottom < rows_ - 1) return false;
+  for (const ScrollRecord& scroll : log.scrolls) {
+    if (scroll.top != 1 || scroll.bottom != bottom) return false;
+  }
+  // The rows as they pass the top of the window, one after the other: those
+  // that left the display, then the display's rows.
+  int lost = 0;
+  int lostBeforeClear = 0;
+  for (std::size_t i = 0; i < log.scrolls.size(); ++i) {
+    if (static_cast<int>(i) == log.clearedAfter) lostBeforeClear = lost;
+    lost += log.scrolls[i].count;
+  }
+  if (log.clearedAfter == static_cast<int>(log.scrolls.size())) lostBeforeClear = lost;
+  // A clear starts the text at the top again, and the window goes with it.
+  const int top = TopFollowing(log.clearedAfter >= 0 ? 1 : top_, cursorRow);
+  int passed = log.clearedAfter >= 0 ? lostBeforeClear + 1 : top_;
+  const int end = lost + top;
+  const auto rowAt = [&](int at, std::vector<WantedCell>& cells) {
+    if (at <= lost) {
+      int first = 0;
+      for (const ScrollRecord& scroll : log.scrolls) {
+        if (at <= first + scroll.count) {
+          const std::size_t start = static_cast<std::size_t>(at - first - 1) * columns_;
+          for (int column = 1; column <= VisibleColumns(); ++column) {
+            const Cell& cell = scroll.lostRows[start + static_cast<std::size_t>(column - 1)];
+            cells[static_cast<std::size_t>(column - 1)] = WantedCell{cell.character, Drawn(cell.attribute)};
+          }
+          return;
+        }
+        first += scroll.count;
+      }
+    }
+    for (int column = 1; column <= VisibleColumns(); ++column) {
+      cells[static_cast<std::size_t>(column - 1)] = WantedAt(wanted, at - lost, column);
+    }
+  };
+  // Each row that leaves the top of the window is drawn there first, so that
+  // the terminal keeps it; then the window's rows of them scroll, by line
+  // feeds at their foot (a terminal keeps what leaves the top of the screen,
+  // a region's too where the region starts there; the bottom row stays).
+  const int scrolled = std::min(VisibleRows(), bottom - top + 1);
+  const int fill = Drawn(log.scrolls.empty() ? wanted.At(rows_, 1).attribute : log.scrolls.back().fill);
+  std::vector<WantedCell> cells(static_cast<std::size_t>(VisibleColumns()));
+  while (passed < end) {
+    const int count = std::min(end - passed, scrolled);
+    for (int row = 1; row <= count; ++row) {
+      rowAt(passed + row - 1, cells);
+      DrawRow(row, cells, out);
+    }
+    ReplayScroll(1, scrolled, count, static_cast<std::uint8_t>(fill), out);
+    passed += count;
+  }
+  top_ = top;
+  return true;
 }
 
 void ScreenRenderer::Clear(const Display& wanted, std::string& out) {
@@ -233,7 +305,15 @@ void ScreenRenderer::ReplayScrolls(std::span<const ScrollRecord> scrolls, std::s
 
 void ScreenRenderer::ReplayScroll(int top, int bottom, int count, std::uint8_t fill,
                                   std::string& out) {
-  if (regionTop_ != top || regionBottom_ != bottom) {
+  // A region of the whole window is the reset region: a line feed at its
+  // bottom scrolls the whole screen.
+  const bool whole = top == 1 && bottom == windowRows_;
+  const bool set = regionTop_ == top && regionBottom_ == bottom;
+  if (whole && !set && regionTop_ != 0) {
+    out += kWholeScreenRegion;
+    regionTop_ = regionBottom_ = 0;
+    cursorRow_ = cursorColumn_ = 1;  // resetting the region homes the cursor
+  } else if (!whole && !set) {
     AppendScrollRegion(out, top, bottom);
     regionTop_ = top;
     regionBottom_ = bottom;
@@ -275,15 +355,31 @@ void ScreenRenderer::LineFeedsAt(int bottom, int count, std::string& out) {
 void ScreenRenderer::DrawChanges(const Display& wanted, std::string& out) {
   const int lastRow = VisibleRows();
   const int lastColumn = VisibleColumns();
+  std::vector<WantedCell> cells(static_cast<std::size_t>(lastColumn));
   for (int row = 1; row <= lastRow; ++row) {
     for (int column = 1; column <= lastColumn; ++column) {
-      const WantedCell cell = WantedAt(wanted, top_ + row - 1, column);
+      cells[static_cast<std::size_t>(column - 1)] = WantedAt(wanted, top_ + row - 1, column);
+    }
+    for (int column = 1; column <= lastColumn; ++column) {
+      const WantedCell& cell = cells[static_cast<std::size_t>(column - 1)];
       if (LooksSame(ShownAt(row, column), cell)) continue;
       RewriteShortRun(row, column, out);
-      if (EraseRestOfRow(wanted, row, column, out)) break;
+      if (EraseBelow(wanted, row, column, out)) return;
+      if (EraseRestOfRow(row, column, cells, out)) break;
       MoveTo(row, column, out);
       DrawCell(row, cell, out);
     }
+  }
+}
+
+void ScreenRenderer::DrawRow(int row, std::span<const WantedCell> cells, std::string& out) {
+  for (int column = 1; column <= VisibleColumns(); ++column) {
+    const WantedCell& cell = cells[static_cast<std::size_t>(column - 1)];
+    if (LooksSame(ShownAt(row, column), cell)) continue;
+    RewriteShortRun(row, column, out);
+    if (EraseRestOfRow(row, column, cells, out)) return;
+    MoveTo(row, column, out);
+    DrawCell(row, cell, out);
   }
 }
 
@@ -345,18 +441,50 @@ void ScreenRenderer::RewriteShortRun(int row, int column, std::string& out) {
   cursorColumn_ = column;
 }
 
-bool ScreenRenderer::EraseRestOfRow(const Display& wanted, int row, int column,
+bool ScreenRenderer::EraseBelow(const Display& wanted, int row, int column, std::string& out) {
+  // As for the rest of a row; and it erases to the window's foot, so the
+  // window must end with the display.
+  if (!kind_.backgroundErase || windowColumns_ != columns_ || windowRows_ != VisibleRows()) {
+    return false;
+  }
+  const WantedCell first = WantedAt(wanted, top_ + row - 1, column);
+  if (!IsBlankGlyph(first.character)) return false;
+  int differing = 0;
+  int differingBelow = 0;
+  for (int at = row; at <= windowRows_; ++at) {
+    for (int atColumn = at == row ? column : 1; atColumn <= columns_; ++atColumn) {
+      const WantedCell cell = WantedAt(wanted, top_ + at - 1, atColumn);
+      if (!IsBlankGlyph(cell.character) || !ErasedAlike(cell.attribute, first.attribute)) return false;
+      if (LooksSame(ShownAt(at, atColumn), cell)) continue;
+      ++differing;
+      if (at > row) ++differingBelow;
+    }
+  }
+  // Below this many blanks, writing them is no dearer; where they are all on
+  // this row, its own erase does as well.
+  if (differing <= 4 || differingBelow == 0) return false;
+  MoveTo(row, column, out);
+  SetColoursToErase(first.attribute, out);
+  out += kEraseBelow;
+  for (int at = row; at <= windowRows_; ++at) {
+    for (int atColumn = at == row ? column : 1; atColumn <= columns_; ++atColumn) {
+      ShownAt(at, atColumn) = ShownCell{' ', first.attribute};
+    }
+  }
+  return true;
+}
+
+bool ScreenRenderer::EraseRestOfRow(int row, int column, std::span<const WantedCell> cells,
                                     std::string& out) {
   // Erasing fills with the background set only where the terminal does so,
   // and it erases up to the window's edge, so the row must end there.
   if (!kind_.backgroundErase || windowColumns_ != columns_) return false;
-  const int displayRow = top_ + row - 1;
-  const WantedCell first = WantedAt(wanted, displayRow, column);
+  const WantedCell first = cells[static_cast<std::size_t>(column - 1)];
   if (!IsBlankGlyph(first.character)) return false;
   int differing = 0;
   for (int at = column; at <= columns_; ++at) {
-    const WantedCell cell = WantedAt(wanted, displayRow, at);
-    if (!IsBlankGlyph(cell.character) || cell.attribute != first.attribute) return false;
+    const WantedCell cell = cells[static_cast<std::size_t>(at - 1)];
+    if (!IsBlankGlyph(cell.character) || !ErasedAlike(cell.attribute, first.attribute)) return false;
     if (!LooksSame(ShownAt(row, at), cell)) ++differing;
   }
   // Below this many blanks, writing them is no dearer.
@@ -399,6 +527,11 @@ void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
       cursorRow_ != regionBottom && cursorRow_ < windowRows_) {
     // Where the tty's output processing makes a line feed CR LF, it is enough.
     out += kind_.lineFeedReturns || cursorColumn_ == 1 ? "\n" : "\r\n";
+  } else if (row == cursorRow_ - 1 && column == cursorColumn_ && cursorColumn_ <= windowColumns_ &&
+             regionTop_ >= 0 && cursorRow_ != std::max(regionTop_, 1)) {
+    // One row up, as a line feed goes one down (at the region's top it
+    // would scroll).
+    out += kReverseIndex;
   } else if (cursorRow_ == row) {
     if (column == 1) {
       out += "\r";

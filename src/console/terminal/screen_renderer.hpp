@@ -55,7 +55,7 @@ class ScreenRenderer {
   // cursor at the wanted position, in the wanted shape or hidden. scrolls:
   // those of the wanted picture since the last Render (the display's log),
   // replayed as scrolls of the terminal.
-  void Render(const Display& wanted, std::span<const ScrollRecord> scrolls, std::string& out);
+  void Render(const Display& wanted, const Display::ScrollLog& log, std::string& out);
 
   // The bytes that give the terminal back in its own state: colours, scroll
   // region, the rows below the cursor in its own colours, cursor shape, colour
@@ -86,6 +86,8 @@ class ScreenRenderer {
   // The shown cell at a window position.
   ShownCell& ShownAt(int row, int column);
   bool LooksSame(const ShownCell& shown, const WantedCell& wanted) const;
+  // Whether blanks in the two attributes look the same once erased.
+  bool ErasedAlike(int attribute, int other) const;
   WantedCell WantedAt(const Display& wanted, int row, int column) const;
   // The attribute as drawn on this terminal.
   int Drawn(int attribute) const;
@@ -93,7 +95,16 @@ class ScreenRenderer {
   // The parts of a frame, in the order they are written.
   void PlaceDrawnCursor(const CursorState& cursor);
   void StartBytes(std::string& out);
+  // The window's top row for a cursor on cursorRow, from top on.
+  int TopFollowing(int top, int cursorRow) const;
   void FollowCursor(int cursorRow, std::string& out);
+  // The rows that leave the top of the window (those that scrolled off the
+  // display, and those the window passes as it follows the cursor) are
+  // drawn there before they scroll off, into the terminal's scrollback;
+  // false when the frame is not drawn so (the Linux console, which keeps
+  // none; scrolls of other rows), and its scrolls are replayed as they were.
+  bool ScrollIntoScrollback(const Display& wanted, const Display::ScrollLog& log, int cursorRow,
+                            std::string& out);
   void Clear(const Display& wanted, std::string& out);
   void ReplayScrolls(std::span<const ScrollRecord> scrolls, std::string& out);
   void DrawChanges(const Display& wanted, std::string& out);
@@ -112,9 +123,13 @@ class ScreenRenderer {
   // Rewrites the cells between the cursor and column on its row when they
   // already show what is wanted and that is shorter than a cursor move.
   void RewriteShortRun(int row, int column, std::string& out);
+  // Draws the changed cells of a window row from the wanted cells.
+  void DrawRow(int row, std::span<const WantedCell> cells, std::string& out);
   // Blanks the rest of the row with one erase when it is all blanks of one
   // colour and enough of it changed; false when it is not worth it.
-  bool EraseRestOfRow(const Display& wanted, int row, int column, std::string& out);
+  bool EraseRestOfRow(int row, int column, std::span<const WantedCell> cells, std::string& out);
+  // The same for the rest of the window: the frame ends with one erase.
+  bool EraseBelow(const Display& wanted, int row, int column, std::string& out);
   void DrawCell(int row, const WantedCell& cell, std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void HideCursor(std::string& out);

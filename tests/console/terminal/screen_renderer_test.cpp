@@ -45,7 +45,7 @@ struct Rig {
 
   std::string Render() {
     std::string bytes;
-    renderer.Render(display, display.TakeScrolls().scrolls, bytes);
+    renderer.Render(display, display.TakeScrolls(), bytes);
     screen.Feed(bytes);
     return bytes;
   }
@@ -211,7 +211,7 @@ TEST(ScreenRenderer, RandomEditsScrollsAndResizesEndAsTheWantedPictureInWindowsO
       }
       if (random() % 3 != 0) continue;
       std::string bytes;
-      rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, bytes);
+      rig.renderer.Render(rig.display, rig.display.TakeScrolls(), bytes);
       window.Feed(bytes);
       ASSERT_TRUE(window.Faults().empty()) << window.Faults().front();
       // The window shows the display's rows from top on, the cursor's among
@@ -425,12 +425,10 @@ TEST(ScreenRenderer, ATypicalTurnIsDrawnInExactlyTheseFrames) {
   rig.ExpectScreenMatches();
   RecordProperty("bytes", static_cast<int>(written));
   RecordProperty("cells", changed);
-  // The first frame blanks the rows of the turn before; a typed carriage
-  // return is a cell of its own, the note glyph.
-  std::string blanked;
-  for (int r = 2; r <= 19; ++r) blanked += "\x1b[K\n";
+  // The first frame blanks the rows of the turn before with one erase below
+  // the text; a typed carriage return is a cell of its own, the note glyph.
   const std::vector<std::string> expected = {
-      "\x1b[97mPiles: ? 3 \x1b[K\r\n" + blanked + "\x1b[K\x1b[1;11H\x1b[3 q",
+      "\x1b[97mPiles: ? 3 \x1b[J\b\x1b[3 q",
       "\xE2\x99\xAA\x1b[12G",
       "\r\nHow many matches, pile 1 should have?\r\n? 3",
       "\xE2\x99\xAA\x1b[5G",
@@ -438,8 +436,9 @@ TEST(ScreenRenderer, ATypicalTurnIsDrawnInExactlyTheseFrames) {
       "\xE2\x99\xAA\x1b[5G",
       "\r\nHow many matches, pile 3 should have?\r\n? 5",
       "\xE2\x99\xAA\x1b[5G",
+      // The stale rows below the last text go with one erase.
       "\x1b[?25l\x1b[HFrom pile  1  remove  2  matches. ----I'm winning.....\r\n\x1b[K\n    \r\n"
-      "Press 1 to stop? 1\x1b[K\r\n    \r\n\x1b[K\n    \x1b[4;19H\x1b[?25h",
+      "Press 1 to stop? 1\x1b[J\x1b[?25h",
       "\xE2\x99\xAA\x1b[20G",
       "\x1b[?25l",
   };
@@ -716,7 +715,7 @@ TEST(ScreenRenderer, TypicalFramesCostExactlyTheseBytes) {
          rig.Write(24, 1, "? ", 0x0F);
          rig.display.SetCursorPosition(24, 3);
        },
-       true, "\x1b[?25l\n\n\x1b[23HHow many matches, pile 14 should have?\n? \x1b[?25h"},
+       true, "\n\n\x1bMHow many matches, pile 14 should have?\n? "},
       {"a line of one colour sets the colour once", &Prompt,
        [](Rig& rig) { rig.Write(2, 1, std::string(80, 'x'), 0x0E); },
        false, "\r\n\x1b[93m" + std::string(80, 'x') + "\x1b[1;10H"},
@@ -879,7 +878,7 @@ TEST(ScreenRenderer, ASmallerWindowShowsTheRowsOfTheCursorAndTheQuestionAbove) {
   rig.renderer.SetWindowSize(10, 60);
   const auto render = [&] {
     std::string bytes;
-    rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, bytes);
+    rig.renderer.Render(rig.display, rig.display.TakeScrolls(), bytes);
     window.Feed(bytes);
     return bytes;
   };
@@ -919,7 +918,7 @@ TEST(ScreenRenderer, AWindowThatGrowsBackShowsTheWholeScreenAndALargerOneTheRest
   rig.display.SetCursorPosition(25, 6);
   rig.renderer.SetWindowSize(12, 80);
   std::string small;
-  rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, small);
+  rig.renderer.Render(rig.display, rig.display.TakeScrolls(), small);
   VtScreen smallWindow(12, 80);
   smallWindow.Feed(small);
   EXPECT_EQ(smallWindow.RowText(1).substr(0, 6), "row 14");
@@ -934,9 +933,9 @@ TEST(ScreenRenderer, AWindowThatGrowsBackShowsTheWholeScreenAndALargerOneTheRest
   for (int row = 2; row <= 30; ++row) large.Feed("\x1b[" + std::to_string(row) + "Hstale");
   rig.renderer.SetWindowSize(30, 100);
   std::string bytes;
-  rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, bytes);
+  rig.renderer.Render(rig.display, rig.display.TakeScrolls(), bytes);
   rig.Write(3, 1, "changed", 0x4E);
-  rig.renderer.Render(rig.display, rig.display.TakeScrolls().scrolls, bytes);
+  rig.renderer.Render(rig.display, rig.display.TakeScrolls(), bytes);
   large.Feed(bytes);
   ASSERT_TRUE(large.Faults().empty()) << large.Faults().front();
   for (int row = 1; row <= 30; ++row) {

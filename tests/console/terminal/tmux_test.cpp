@@ -362,9 +362,10 @@ TEST(Tmux, ALineEndAtTheBottomOfTheTextAreaCostsAScrollNotARepaint) {
   run.Type("1");
   ASSERT_TRUE(WaitUntil([&] { return run.File("bytes") == "1"; })) << run.File("bytes");
   run.Keys("Enter");
-  // Two line feeds and the question, exactly, as the tty's output processing
-  // passes them on: a carriage return before every line feed.
-  const std::string frame = "\x1b[?25l\r\n\r\n\x1b[23HHow many matches, pile 14 should have?\r\n? \x1b[?25h";
+  // Two line feeds, a row back up and the question, exactly, as the tty's
+  // output processing passes them on: a carriage return before every line
+  // feed.
+  const std::string frame = "\r\n\r\n\x1bMHow many matches, pile 14 should have?\r\n? ";
   ASSERT_TRUE(WaitUntil([&] { return run.Recorded() >= 1 + frame.size(); })) << run.File("bytes");
   EXPECT_EQ(run.File("bytes"), "1" + frame);
   run.Keys("C-c");

@@ -50,6 +50,10 @@ class VtScreen {
   int RegionBottom() const { return regionBottom_; }
   const std::vector<std::string>& Faults() const { return faults_; }
   int Scrolls() const { return scrolls_; }
+  // The rows that a scroll of the whole screen took off its top, oldest
+  // first, as text: the scrollback, kept as tmux keeps it (a scroll of a
+  // region smaller than the screen keeps nothing).
+  const std::vector<std::string>& History() const { return history_; }
   // A line feed also returns the carriage, as a tty's output processing does.
   void SetLineFeedReturns(bool returns) { lineFeedReturns_ = returns; }
   // Alt sends Esc and the key (xterm's metaSendsEscape), which starts off.
@@ -175,6 +179,15 @@ class VtScreen {
         pen_ = savedPen_;
         console_ = savedConsole_;
         pendingWrap_ = false;
+      } else if (byte == 'M') {
+        // Reverse index: up a row; at the region's top the region scrolls down.
+        pendingWrap_ = false;
+        if (row_ == regionTop_) {
+          for (int row = regionBottom_; row > regionTop_; --row) MoveRow(row, row - 1);
+          for (int column = 1; column <= columns_; ++column) Erase(regionTop_, column);
+        } else if (row_ > 1) {
+          --row_;
+        }
       } else if (byte == 'P' || byte == ']') {
         state_ = kString;
         sequence_ = byte == 'P' ? "DCS " : "OSC ";
@@ -249,6 +262,7 @@ class VtScreen {
     pendingWrap_ = false;
     if (row_ == regionBottom_) {
       ++scrolls_;
+      if (regionTop_ == 1 && regionBottom_ == rows_) history_.push_back(RowText(1));
       for (int row = regionTop_; row < regionBottom_; ++row) MoveRow(row, row + 1);
       for (int column = 1; column <= columns_; ++column) Erase(regionBottom_, column);
     } else if (row_ < rows_) {
@@ -401,6 +415,7 @@ class VtScreen {
   int utf8Left_ = 0;
   std::vector<std::string> faults_;
   int scrolls_ = 0;
+  std::vector<std::string> history_;
 };
 
 }  // namespace korv::testing
