@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/pty_session.hpp"
 #include "support/terminfo_description.hpp"
 #include "support/wait.hpp"
 
@@ -51,20 +52,10 @@ struct TerminalRun {
 // environment; everything korv wrote until it ended.
 TerminalRun TurnOnATerminal(const std::vector<std::string>& environment) {
   TerminalRun run;
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
-  const std::string name = ptsname(master);
-  const pid_t child = fork();
+  int master = -1;
+  const pid_t child = testing::ForkSessionOnPty(master);
+  if (child < 0) return run;
   if (child == 0) {
-    setsid();
-    const int slave = open(name.c_str(), O_RDWR);
-    winsize size{25, 80, 0, 0};
-    ioctl(slave, TIOCSWINSZ, &size);
-    for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
-    if (slave > 2) close(slave);
-    for (int signal = 1; signal < NSIG; ++signal) {
-      if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
-    }
     std::vector<char*> variables;
     for (const std::string& variable : environment) variables.push_back(const_cast<char*>(variable.c_str()));
     variables.push_back(nullptr);

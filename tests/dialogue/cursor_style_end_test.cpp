@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/pty_session.hpp"
 #include "support/wait.hpp"
 
 namespace korv {
@@ -26,20 +25,8 @@ constexpr std::string_view kQuestions = "\x1bP$q q\x1b\\\x1b[c";
 class KorvOnPty {
  public:
   KorvOnPty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const std::string name = ptsname(master_);
-    child_ = fork();
+    child_ = testing::ForkSessionOnPty(master_);
     if (child_ == 0) {
-      setsid();
-      const int slave = open(name.c_str(), O_RDWR);
-      winsize size{25, 80, 0, 0};
-      ioctl(slave, TIOCSWINSZ, &size);
-      for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
-      if (slave > 2) close(slave);
-      for (int signal = 1; signal < NSIG; ++signal) {
-        if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
-      }
       char* environment[] = {const_cast<char*>("TERM=xterm-256color"), const_cast<char*>("LANG=C.UTF-8"),
                              const_cast<char*>("HOME=/nonexistent"), nullptr};
       char* argv[] = {const_cast<char*>("korv"), nullptr};

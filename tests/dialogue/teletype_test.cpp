@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "support/pty_session.hpp"
 #include "support/wait.hpp"
 
 namespace korv {
@@ -36,22 +37,10 @@ struct RunSetup {
 class TeletypeRun {
  public:
   explicit TeletypeRun(const char* term, RunSetup setup = {}) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const std::string name = ptsname(master_);
-    child_ = fork();
+    child_ = testing::ForkSessionOnPty(master_);
     if (child_ == 0) {
-      setsid();
-      const int slave = open(name.c_str(), O_RDWR);  // the session's controlling terminal
-      winsize size{25, 80, 0, 0};
-      ioctl(slave, TIOCSWINSZ, &size);
-      for (int fd = 0; fd <= 2; ++fd) dup2(slave, fd);
       if (setup.input >= 0) dup2(setup.input, 0);
       if (setup.outputClosed) close(1);
-      if (slave > 2) close(slave);
-      for (int signal = 1; signal < NSIG; ++signal) {
-        if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
-      }
       setenv("LANG", "C.UTF-8", 1);
       setenv("PS1", "$ ", 1);
       unsetenv("LC_ALL");

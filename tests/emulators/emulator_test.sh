@@ -313,5 +313,44 @@ type_alt_x after
 [ "$(cat "$work/alt_after")" = "$(cat "$work/alt_before")" ] ||
   fail "Alt-x sent $(cat "$work/alt_before") before korv and $(cat "$work/alt_after") after"
 
-echo "$emulator $colours: cursor ${overwrite:-?} pixels, in insert mode ${insert:-?}, Alt-x $(cat "$work/alt_before"), style before $(cat "$work/style_before"), $failures failures"
+# What xterm keeps in its scrollback (xterm alone prints it: its
+# print-everything action, bound to F12 here, sends the saved lines and the
+# screen to its printer command): all 23 move lines of 23 piles of 16, two
+# more than the text area holds, which scrolled off it between two frames.
+scrollback_lines=-
+if [ "$emulator" = xterm ]; then
+  cat >"$work/scrollback.sh" <<SCRIPT
+cd "$work"
+touch scrollback_ready
+COLORTERM=$colour_setting "$korv"
+touch scrollback_done
+exec sleep 600
+SCRIPT
+  xterm -fa "$face" -T "$title-scrollback" -geometry 80x25 -xrm 'XTerm*saveLines: 1000' \
+    -xrm "XTerm*printerCommand: cat > $work/printed" -xrm 'XTerm*printAttributes: 0' \
+    -xrm 'XTerm*VT100.translations: #override <Key>F12: print-everything()' \
+    -e sh "$work/scrollback.sh" >"$work/scrollback.log" 2>&1 &
+  pids+=($!)
+  if wait_for $limit test -e "$work/scrollback_ready"; then
+    scrollback_window=$(xdotool search --name "^$title-scrollback\$" | head -n1)
+    xdotool windowfocus "$scrollback_window" 2>/dev/null
+    xdotool mousemove --window "$scrollback_window" 10 10 2>/dev/null
+    piles=(2 3 Return)
+    for _ in $(seq 23); do piles+=(1 6 Return); done
+    xdotool key --delay 30 "${piles[@]}" 1 Return
+    wait_for $limit test -e "$work/scrollback_done" || fail "korv did not end after the 23 piles"
+    xdotool key F12
+    printed_all() { [ -s "$work/printed" ] && grep -q 'Press 1 to stop' "$work/printed"; }
+    wait_for $limit printed_all || fail "xterm printed nothing of its scrollback"
+    scrollback_lines=$(grep -c -- "----I'm winning" "$work/printed")
+    [ "$scrollback_lines" = 23 ] || fail "xterm keeps $scrollback_lines move lines, not 23: $(grep -- "----I'm winning" "$work/printed" | head -n 3)"
+    for pile in $(seq 23); do
+      grep -q -- "^From pile  $pile  remove  16  matches" "$work/printed" || fail "the move line of pile $pile is not in xterm's scrollback"
+    done
+  else
+    fail "the second xterm does not start"
+  fi
+fi
+
+echo "$emulator $colours: cursor ${overwrite:-?} pixels, in insert mode ${insert:-?}, Alt-x $(cat "$work/alt_before"), style before $(cat "$work/style_before"), move lines in the scrollback $scrollback_lines, $failures failures"
 [ $failures -eq 0 ]
