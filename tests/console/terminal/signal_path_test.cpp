@@ -128,6 +128,27 @@ TEST(SignalPath, AStackOverflowStillGivesTheTerminalBack) {
   EXPECT_TRUE(SameSettings(after, before));
 }
 
+// A terminal whose raw settings cannot be set (it has hung up since its
+// settings were read) is not taken as raw: the link then reads no keys from
+// it, and the give-back changes nothing.
+TEST(SignalPath, ATerminalThatCannotBeSetRawIsSaidSo) {
+  PtyPair pty;
+  ASSERT_GE(pty.master, 0);
+  const int tty = open(pty.name.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(tty, 0);
+  signals::TakenTerminal taken;
+  taken.inputFd = taken.outputFd = tty;
+  taken.haveSettings = tcgetattr(tty, &taken.saved) == 0;
+  ASSERT_TRUE(taken.haveSettings);
+  taken.raw = MakeRaw(taken.saved);
+  close(pty.master);
+  pty.master = -1;
+  EXPECT_FALSE(signals::Take(taken));
+  signals::GiveBack();
+  EXPECT_FALSE(signals::Holding());
+  close(tty);
+}
+
 // What the session of the test below reports as its exit status.
 enum Report { kOk, kNotTaken, kNotEnded, kOtherEnd, kModes, kNonBlocking };
 
