@@ -156,7 +156,13 @@ INPUT_RECORD CtrlKey(DWORD event) {
   return typed;
 }
 
-// Behind the keys typed before it, which the console still holds.
+// Behind the keys typed before it, which the console still holds. Where
+// the console gives a typed Ctrl-C as a signal and not as a key (wine's
+// console in a terminal), the handler runs a moment after the typing, on a
+// thread that is started only then: a key typed in the same instant can be
+// taken and shown before it, and nothing the process sees tells that it came
+// after. Typed at the classic console or Windows Terminal, Ctrl-C is a key
+// event among the others (processed input is off) and comes in order.
 void TypeCtrlKey(HANDLE keyboard, DWORD event) {
   const INPUT_RECORD typed = CtrlKey(event);
   DWORD written = 0;
