@@ -252,6 +252,52 @@ TEST(ScreenRenderer, RandomEditsScrollsAndResizesEndAsTheWantedPictureInWindowsO
   }
 }
 
+// The text of a row that left the display, as the emulated terminal reads it.
+std::string LostRowText(const std::vector<Cell>& cells, std::size_t row, int columns) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    text.push_back(static_cast<char>(cells[row * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)].character));
+  }
+  return text;
+}
+
+TEST(ScreenRenderer, EveryRowThatScrollsOffTheTopReachesTheScrollbackInOrder) {
+  // Lines written and scrolled off the text area, several between two
+  // frames, some frames with the function-key line shown: the terminal's
+  // scrollback ends up with every row that left, in order, and the screen
+  // with the display.
+  for (const TerminalKind kind : {Xterm(), TrueColour(), Rxvt(), WithoutColours(Xterm())}) {
+    for (const bool lineFeedReturns : {true, false}) {
+      Rig rig(kind);
+      rig.renderer.SetLineFeedReturns(lineFeedReturns);
+      rig.screen.SetLineFeedReturns(lineFeedReturns);
+      rig.Render();  // the first frame clears the terminal
+      std::mt19937 random(5);
+      std::vector<std::string> left;
+      int line = 0;
+      for (int round = 0; round < 120; ++round) {
+        const int lines = static_cast<int>(random() % 30);
+        for (int i = 0; i < lines; ++i) {
+          rig.Scroll(1, 24, 1, 0x0E);
+          rig.Write(24, 1, "line " + std::to_string(++line) + std::string(random() % 60, '.'), 0x0E);
+        }
+        rig.Write(25, 1, random() % 4 == 0 ? "1       2" : "          ", 0x07);
+        rig.display.SetCursorPosition(24, static_cast<std::uint8_t>(1 + random() % 80));
+        const Display::ScrollLog log = rig.display.TakeScrolls();
+        for (const ScrollRecord& scroll : log.scrolls) {
+          for (int row = 0; row < scroll.count; ++row) left.push_back(LostRowText(scroll.lostRows, static_cast<std::size_t>(row), 80));
+        }
+        std::string bytes;
+        rig.renderer.Render(rig.display, log, bytes);
+        rig.screen.Feed(bytes);
+        rig.ExpectScreenMatches();
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+      ASSERT_EQ(rig.screen.History(), left);
+    }
+  }
+}
+
 TEST(ScreenRenderer, EveryCharacterCodeIsDrawnAsItsGlyphAndNoControlByteIsSentRaw) {
   Rig rig;
   for (int code = 0; code < 256; ++code) {

@@ -23,7 +23,7 @@ using korv::testing::Quote;
 class Pane {
  public:
   Pane(int columns, int rows)
-      : socket_("korv-scrollback-" + std::to_string(getpid()) + "-" + std::to_string(columns)) {
+      : socket_("korv-scrollback-" + std::to_string(getpid()) + "-" + std::to_string(panes_++)) {
     Tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " -s korv " + Quote("env LANG=C.UTF-8 LC_ALL= TERM=tmux-256color COLORTERM= NO_COLOR= " +
                              std::string(KORV_BINARY) + "; exec sleep 600"));
@@ -58,6 +58,7 @@ class Pane {
   }
 
  private:
+  static inline int panes_ = 0;
   std::string socket_;
 };
 
@@ -84,9 +85,17 @@ bool EnterPosition(const Pane& pane, const std::vector<int>& sizes) {
 #define REQUIRE_TMUX()                                                      \
   if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux not installed"
 
-TEST(TmuxScrollback, HoldsEveryMoveLineOfTwentyThreePilesAt80x25) {
+class TmuxScrollbackAt80x25 : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TmuxScrollbackAt80x25, HoldsEveryMoveLineOfTwentyThreePiles) {
   REQUIRE_TMUX();
   Pane pane(80, 25);
+  // With the function-key line on the bottom row or without it.
+  if (GetParam()) {
+    ASSERT_TRUE(pane.WaitFor("Piles: ?"));
+    pane.Tmux("send-keys -t korv C-t");
+    ASSERT_TRUE(pane.WaitFor("1       2       3"));
+  }
   // 23 piles of 16: every pile is a winning move, 23 lines and the question
   // below them, two more rows than the text area has.
   ASSERT_TRUE(EnterPosition(pane, std::vector<int>(23, 16)));
@@ -103,6 +112,11 @@ TEST(TmuxScrollback, HoldsEveryMoveLineOfTwentyThreePilesAt80x25) {
   EXPECT_NE(screen.find("From pile  3 "), std::string::npos) << screen;
   pane.Answer("1");
 }
+
+INSTANTIATE_TEST_SUITE_P(FunctionKeyLine, TmuxScrollbackAt80x25, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Shown" : "NotShown");
+                         });
 
 TEST(TmuxScrollback, HoldsEveryLineOfTwelvePilesIn60x12) {
   REQUIRE_TMUX();

@@ -50,9 +50,9 @@ class VtScreen {
   int RegionBottom() const { return regionBottom_; }
   const std::vector<std::string>& Faults() const { return faults_; }
   int Scrolls() const { return scrolls_; }
-  // The rows that a scroll of the whole screen took off its top, oldest
-  // first, as text: the scrollback, kept as tmux keeps it (a scroll of a
-  // region smaller than the screen keeps nothing).
+  // The rows that a scroll took off the top of the screen, oldest first, as
+  // text: the scrollback, kept as xterm and tmux keep it (a scroll region
+  // that starts at the top row gives its rows to the scrollback too).
   const std::vector<std::string>& History() const { return history_; }
   // A line feed also returns the carriage, as a tty's output processing does.
   void SetLineFeedReturns(bool returns) { lineFeedReturns_ = returns; }
@@ -262,7 +262,7 @@ class VtScreen {
     pendingWrap_ = false;
     if (row_ == regionBottom_) {
       ++scrolls_;
-      if (regionTop_ == 1 && regionBottom_ == rows_) history_.push_back(RowText(1));
+      if (regionTop_ == 1) history_.push_back(RowText(1));
       for (int row = regionTop_; row < regionBottom_; ++row) MoveRow(row, row + 1);
       for (int column = 1; column <= columns_; ++column) Erase(regionBottom_, column);
     } else if (row_ < rows_) {
