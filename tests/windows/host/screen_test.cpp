@@ -10,6 +10,8 @@
 // (so "Esc [ H" and "Esc [ F" are typed), and Ctrl-Break cannot be typed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,11 +216,19 @@ TEST_F(WindowsScreen, EndsWithCtrlCWhileItsOutputPipeIsFull) {
                                          Quote(scratch.Path("status")) + "\n");
   const WineTerminal terminal("sh " + Quote(scratch.Path("korv.sh")) +
                               " | (trap '' INT; exec sleep 600)");
-  // korv.exe is blocked in write(2), system call 1, on the full pipe.
+  // This korv.exe (the one reading this input file) is blocked in write(2),
+  // system call 1, on the full pipe.
   ASSERT_TRUE(terminal.WaitUntil([&] {
-    const std::string pid = Shell("pgrep -n -x korv.exe");
-    return !pid.empty() && ReadFile("/proc/" + pid.substr(0, pid.find('\n')) + "/syscall")
-                               .rfind("1 ", 0) == 0;
+    std::istringstream pids(Shell("pgrep -x korv.exe"));
+    for (std::string pid; pids >> pid;) {
+      std::error_code unreadable;
+      const std::string proc = "/proc/" + pid;
+      if (std::filesystem::read_symlink(proc + "/fd/0", unreadable) != scratch.Path("in")) {
+        continue;
+      }
+      if (ReadFile(proc + "/syscall").rfind("1 ", 0) == 0) return true;
+    }
+    return false;
   }));
   terminal.Type("\x03");
   ASSERT_TRUE(terminal.WaitUntil([&] { return !ReadFile(scratch.Path("status")).empty(); }));
