@@ -4,10 +4,11 @@ and the icons are in it:
 
 - page.js: the page's scripts, in the order they build on each other;
 - xterm.js: the terminal component, without its source map reference;
-- index.html: the page with both style sheets in it and the sizes of the
-  downloads the page counts;
-- manifest.webmanifest, and sw.js with the build's version (a digest of
-  every other file) and the list of the files it keeps offline;
+- index.html: the page with both style sheets in it, the sizes of the
+  downloads the page counts, and the build's version (a digest of every
+  other file), with which the page names its downloads;
+- manifest.webmanifest, and sw.js with the build's version and the list of
+  the files it keeps offline, named as the page asks for them;
 - FILE.gz and FILE.br beside each file that compression makes smaller, for a
   server that sends what is already compressed.
 
@@ -29,7 +30,9 @@ import brotli
 SCRIPTS = ("load.js", "fit.js", "screen_text.js", "key_input.js", "main.js")
 BUILT_BEFORE = ("korv.js", "korv.wasm", "korv-mono.woff2",
                 "icon-192.png", "icon-512.png", "icon-maskable-512.png", "favicon.ico")
-COUNTED_DOWNLOADS = ("xterm.js", "korv.js", "korv.wasm")
+COUNTED_DOWNLOADS = ("xterm.js", "korv.js", "korv.wasm", "korv-mono.woff2")
+# The downloads the page names with its build's version.
+VERSIONED = COUNTED_DOWNLOADS + ("page.js",)
 
 
 def read(path, mode="r"):
@@ -78,17 +81,24 @@ def main():
     write(os.path.join(out, "xterm.js"), re.sub(r"\n//# sourceMappingURL=\S+\s*$", "\n", terminal))
     write(os.path.join(out, "manifest.webmanifest"),
           read(os.path.join(source, "manifest.webmanifest")))
-    write(os.path.join(out, "index.html"),
-          page_html(source, out, read(os.path.join(xterm, "css", "xterm.css"))))
+    html = page_html(source, out, read(os.path.join(xterm, "css", "xterm.css")))
+    write(os.path.join(out, "index.html"), html)
 
     licences = tuple(name for name in os.listdir(out) if name.endswith("LICENSE.txt"))
     files = sorted(BUILT_BEFORE + licences + ("page.js", "xterm.js", "manifest.webmanifest", "index.html"))
     digest = hashlib.sha256()
     for name in files:
         digest.update(name.encode() + b"\0" + read(os.path.join(out, name), "rb"))
+    version = digest.hexdigest()[:16]
+    if "@BUILD@" not in html:
+        sys.exit("web_pack.py: index.html has no place for the build's version")
+    write(os.path.join(out, "index.html"), html.replace("@BUILD@", version))
+    # The page is kept as the folder's own address, the one a visit asks for.
+    kept_names = ["./"] + [f"{name}?v={version}" if name in VERSIONED else name
+                           for name in files if name != "index.html"]
     worker = read(os.path.join(source, "sw.js"))
-    worker = worker.replace("'@VERSION@'", repr(digest.hexdigest()[:16]))
-    worker = worker.replace("['@FILES@']", json.dumps(["./"] + files).replace('"', "'"))
+    worker = worker.replace("'@VERSION@'", repr(version))
+    worker = worker.replace("['@FILES@']", json.dumps(kept_names).replace('"', "'"))
     write(os.path.join(out, "sw.js"), worker)
     files.append("sw.js")
 

@@ -50,6 +50,9 @@ function makeKeyQueue(onWaiting) {
       else onWaiting(false);
       waiter.done();
     },
+    // Each chunk is one key event (or a paste), so what is taken ends with a
+    // whole key; an Esc key ends a take, so that the key after it, however
+    // soon it came, is not read as the rest of a sequence.
     take(count) {
       if (this.held === 0 && this.isClosed) return null;
       const out = new Uint8Array(Math.min(count, this.held));
@@ -61,9 +64,10 @@ function makeKeyQueue(onWaiting) {
         filled += part;
         if (part === chunk.length) this.chunks.shift();
         else this.chunks[0] = chunk.subarray(part);
+        if (part === chunk.length && chunk.length === 1 && chunk[0] === 0x1b) break;
       }
       this.held -= filled;
-      return out;
+      return out.subarray(0, filled);
     },
     wait(ms, done) {
       const timeUp = () => {

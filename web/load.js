@@ -1,10 +1,12 @@
-// The page's downloads: the terminal component, korv's module glue and korv
-// itself, counted as they come for the progress bar, each checked against
-// the size the build wrote into the page. Every way the loading can fail has
-// its own message, and says whether trying again can help.
+// The page's downloads: the terminal component, korv's module glue, korv
+// itself and the font, counted as they come for the progress bar, each
+// checked against the size the build wrote into the page, each named with
+// the build (the service worker keeps the files of each build together).
+// Every way the loading can fail has its own message, which names the file,
+// and says whether trying again can help.
 'use strict';
 
-const kParts = ['xterm.js', 'korv.js', 'korv.wasm'];
+const kParts = ['xterm.js', 'korv.js', 'korv.wasm', 'korv-mono.woff2'];
 
 class LoadFailure extends Error {
   constructor(message, canRetry) {
@@ -40,7 +42,7 @@ function checkWebAssembly() {
 async function downloadPart(name, expected, onBytes) {
   let response;
   try {
-    response = await fetch(name);
+    response = await fetch(`${name}?v=${document.documentElement.dataset.build}`);
   } catch (error) {
     if (location.protocol === 'file:') {
       throw new LoadFailure('This page was opened as a file, and the browser lets such a page ' +
@@ -66,8 +68,7 @@ async function downloadPart(name, expected, onBytes) {
       onBytes(value.length);
     }
   } catch (error) {
-    throw new LoadFailure(`The download of korv was cut off: ${name} stopped after ` +
-                          `${kilobytes(received)} of ${kilobytes(expected)}.`, true);
+    throw new LoadFailure(cutMessage(name, response, received, expected), true);
   }
   if (expected && received !== expected) {
     throw new LoadFailure(`The download of korv was cut off: ${name} came with ` +
@@ -80,6 +81,33 @@ async function downloadPart(name, expected, onBytes) {
     at += piece.length;
   }
   return bytes;
+}
+
+// What a cut download says. The bytes are counted as the browser hands them
+// over, unpacked; a compressed body, or one broken off with a reset, may give
+// none before the break: then the size as the server sent it is what the
+// message can tell.
+function cutMessage(name, response, received, expected) {
+  const sent = Number(response.headers.get('content-length')) || expected;
+  const packed = (response.headers.get('content-encoding') || 'identity') !== 'identity';
+  if (received > 0 && !packed) {
+    return `The download of korv was cut off: ${name} stopped after ` +
+           `${kilobytes(received)} of ${kilobytes(expected)}.`;
+  }
+  return `The download of korv was cut off: ${name} stopped before the end of the ` +
+         `${kilobytes(sent)} the server sent${packed ? ' compressed' : ''}.`;
+}
+
+// Adds the downloaded font to the page under its family's name.
+async function addFont(bytes) {
+  let face;
+  try {
+    face = new FontFace('Korv Mono', bytes);
+    await face.load();
+  } catch (error) {
+    throw new LoadFailure('The font korv-mono.woff2 came damaged: the browser could not read it.', true);
+  }
+  document.fonts.add(face);
 }
 
 // Runs a downloaded script as the page's own.
@@ -105,8 +133,9 @@ async function loadParts(onProgress) {
     received += count;
     if (total) onProgress(Math.min(1, received / total));
   };
-  const [terminalCode, glueCode, moduleBytes] =
+  const [terminalCode, glueCode, moduleBytes, fontBytes] =
     await Promise.all(kParts.map((name) => downloadPart(name, sizes[name], counted)));
+  await addFont(fontBytes);
   let compiled;
   try {
     compiled = await WebAssembly.compile(moduleBytes);

@@ -1,12 +1,13 @@
 // The page of korv's browser edition: the terminal component is the console,
 // korv's own presenter draws on it, and its key bytes go to korv's key
-// decoder. Each run is a fresh instance of the module; when it ends, the page
-// says so and offers to start again.
+// decoder. Each run is a fresh instance of the module, in the columns the
+// page's box can show legibly (80 or 40, chosen as the run starts); when it
+// ends, the page says so and offers to start again.
 'use strict';
 
 (function () {
-  const kColumns = 80;
   const kRows = 25;
+  const kBuild = document.documentElement.dataset.build;
   const kBell = 7;
 
   const consoleElement = document.getElementById('console');
@@ -45,6 +46,9 @@
     output: '',
     error: null,
     get fontSize() { return term ? term.options.fontSize : null; },
+    columns: null,            // the columns of this run
+    sent: [],                 // each run's bytes drawn on the terminal, as latin1 text
+    copied: [],               // each text the page put on the clipboard itself
     screen() { return document.getElementById('screen-text').textContent; },
   };
   window.korvPage = report;
@@ -52,6 +56,8 @@
   const screenText = makeScreenText(document.getElementById('screen-text'),
                                     document.getElementById('announce'), kRows);
   let term = null;
+  let fitTerminal = () => {};
+  let columns = 80;        // this run's
   let played = false;      // the terminal has sent key bytes in this run
   let pendingWrites = 0;   // bytes sent to the terminal and not yet drawn in its buffer
 
@@ -109,14 +115,51 @@
     } catch (error) { /* no sound here */ }
   }
 
-  // ---- The terminal component.
+  // ---- The terminal component. Giving it the focus never scrolls the page:
+  // the screen stays where the visitor has it.
   function focusTerminal() {
-    if (term && !report.ended) term.focus();
+    if (term && !report.ended) term.textarea.focus({ preventScroll: true });
   }
+
+  // The cursor blinks, as the PC's does, unless motion is to be reduced.
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  function cursorBlinks() { return !report.ended && !reducedMotion.matches; }
+  reducedMotion.addEventListener('change', () => { if (term) term.options.cursorBlink = cursorBlinks(); });
+
+  // The columns for a run, as the page's style sheet chooses them for the
+  // window as it is now.
+  function chosenColumns() {
+    const chosen = getComputedStyle(document.documentElement).getPropertyValue('--columns').trim();
+    return chosen === '40' ? 40 : 80;
+  }
+
+  // A selection of the screen's text goes to the clipboard through the
+  // browser's own copy (the menu, or the keys that copy) and through
+  // Ctrl-Shift-C; Ctrl-C alone stays korv's break. After the end the terminal
+  // takes no focus, so the page answers the browser's copy for it.
+  function copySelection(event) {
+    if (!term || !term.hasSelection()) return false;
+    const text = term.getSelection();
+    report.copied.push(text);
+    if (event && event.clipboardData) {
+      event.clipboardData.setData('text/plain', text);
+      event.preventDefault();
+      return true;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(() => document.execCommand('copy'));
+    } else {
+      document.execCommand('copy');
+    }
+    return true;
+  }
+  document.addEventListener('copy', (event) => {
+    if (!event.defaultPrevented && !terminalElement.contains(document.activeElement)) copySelection(event);
+  });
 
   function makeTerminal(fontSize) {
     const t = new Terminal({
-      cols: kColumns,
+      cols: columns,
       rows: kRows,
       fontFamily: kFontFamily,
       fontSize,
@@ -125,7 +168,7 @@
       scrollback: 0,
       // The terminal's own cursor, which "CSI 0 q" asks for, is the PC's.
       cursorStyle: 'underline',
-      cursorBlink: true,
+      cursorBlink: cursorBlinks(),
       cursorInactiveStyle: 'underline',
       drawBoldTextInBrightColors: false,
       minimumContrastRatio: 1,
@@ -135,10 +178,18 @@
     t.open(terminalElement);
     // F6 leaves the terminal for the page (korv does nothing on F6).
     t.attachCustomKeyEventHandler((event) => {
+      if (event.ctrlKey && event.shiftKey && !event.altKey && !event.metaKey &&
+          event.code === 'KeyC' && t.hasSelection()) {
+        if (event.type === 'keydown') {
+          event.preventDefault();
+          copySelection(null);
+        }
+        return false;
+      }
       if (event.key === 'F6' && !event.ctrlKey && !event.altKey && !event.shiftKey && !event.metaKey) {
         if (event.type === 'keydown') {
           event.preventDefault();
-          (keyButtons[0].disabled ? restartButton : keyButtons[0]).focus();
+          (keyButtons[0].disabled ? restartButton : keyButtons[0]).focus({ preventScroll: true });
         }
         return false;
       }
@@ -181,6 +232,7 @@
   }
   const pageBridge = {
     send(bytes) {
+      report.sent[report.sent.length - 1] += String.fromCharCode(...bytes);
       pendingWrites += 1;
       term.write(bytes, drawn);
     },
@@ -200,18 +252,33 @@
   // ---- Runs.
   let compiledModule = null;
 
-  // The keys act on a run, and the terminal takes no focus without one;
-  // "Start again" is there only once a run has ended.
+  // The keys act on a run, and the terminal takes no focus without one (its
+  // screen can still be selected and copied); "Start again" is there only
+  // once a run has ended.
   function setRunControls(running, restartOffered) {
     for (const button of keyButtons) button.disabled = !running;
-    terminalElement.inert = !running;
+    if (term) {
+      term.options.disableStdin = !running;
+      term.textarea.disabled = !running;
+    }
     restartButton.classList.toggle('offered', restartOffered);
     restartButton.disabled = !restartOffered;
+  }
+
+  // The run's columns: the terminal, its box and its name take them.
+  function setColumns(count) {
+    columns = count;
+    report.columns = count;
+    terminalBox.dataset.columns = String(count);
+    terminalElement.setAttribute('aria-label', `korv, ${count} columns by ${kRows} rows`);
+    if (term.cols !== count) term.resize(count, kRows);
+    fitTerminal();
   }
 
   async function startRun() {
     if (update.apply()) return;
     report.runs += 1;
+    report.sent.push('');
     report.ended = false;
     report.exitStatus = null;
     report.waitingForKeys = false;
@@ -219,10 +286,12 @@
     keys.reset();
     played = false;
     term.reset();
-    term.options.cursorBlink = true;
+    term.clearSelection();
+    setColumns(chosenColumns());
     screenText.reset();
     setRunControls(true, false);
-    term.focus();
+    term.options.cursorBlink = cursorBlinks();
+    focusTerminal();
     let status = null;
     try {
       const instance = await createKorv({
@@ -234,7 +303,7 @@
         print: (text) => { report.output += text + '\n'; },
         printErr: (text) => console.warn(text),
       });
-      status = await instance.ccall('korv_run', 'number', [], [], { async: true });
+      status = await instance.ccall('korv_run', 'number', ['number'], [columns], { async: true });
     } catch (error) {
       console.error(error);
       report.error = String(error);
@@ -250,11 +319,13 @@
     // The last picture stays, with a cursor that no longer blinks.
     term.options.cursorBlink = false;
     setRunControls(false, true);
+    update.check();
     statusLine.textContent = status === null
       ? 'korv stopped on an error of the page. Start again to play on.'
       : 'korv has ended. Start again to play on.';
     if (update.ready) statusLine.textContent += ' The new version of korv starts then.';
-    restartButton.focus();
+    // The focus goes to "Start again" where the visitor has the page.
+    restartButton.focus({ preventScroll: true });
     announceIfSettled();
   }
 
@@ -265,7 +336,12 @@
     event.returnValue = '';
   });
 
-  restartButton.addEventListener('click', () => { startRun(); });
+  // A new run: its screen comes into view if the visitor had scrolled away.
+  restartButton.addEventListener('click', () => {
+    startRun();
+    const box = terminalBox.getBoundingClientRect();
+    if (box.bottom < 48 || box.top > innerHeight - 48) terminalBox.scrollIntoView({ block: 'nearest' });
+  });
 
   // The key bar: a press that starts on a button leaves the focus (and a
   // phone's keyboard) on the terminal.
@@ -297,15 +373,18 @@
   });
   if (!document.fullscreenEnabled) fullScreenButton.hidden = true;
 
-  // ---- A new build: the service worker keeps each build's files together,
-  // and a new one takes over when a run starts (or on the next visit).
+  // ---- A new build. The service worker keeps each build's files together,
+  // and the page asks the server for itself on every visit, so a visit
+  // always runs the build the server has (or, with no network, the last one
+  // kept). A new build's worker takes over at once: a page already open
+  // keeps its run, learns of the new build when the worker takes over, and
+  // runs it from the next "Start again" on (the page loads again then).
   const update = {
     ready: false,
+    registration: null,
     apply() {
-      const waiting = this.registration && this.registration.waiting;
-      if (!waiting) return false;
-      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
-      waiting.postMessage('take-over');
+      if (!this.ready) return false;
+      location.reload();
       return true;
     },
     found() {
@@ -314,22 +393,21 @@
       report.updateReady = true;
       if (report.ended) statusLine.textContent += ' The new version of korv starts then.';
     },
+    // A run's end asks the server whether there is a new build.
+    check() {
+      if (this.registration) this.registration.update().catch(() => {});
+    },
     async watch() {
       if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+      // A worker that takes over names its build; the first visit's is this page's own.
+      navigator.serviceWorker.addEventListener('message', (event) => {
+        if (event.data && event.data.build && event.data.build !== kBuild) this.found();
+      });
       try {
         this.registration = await navigator.serviceWorker.register('sw.js');
       } catch (error) {
         return;  // no offline copy: the page works as it is
       }
-      const registration = this.registration;
-      const installed = (worker) => {
-        if (worker.state === 'installed' && navigator.serviceWorker.controller) this.found();
-      };
-      if (registration.waiting && navigator.serviceWorker.controller) this.found();
-      registration.addEventListener('updatefound', () => {
-        const worker = registration.installing;
-        worker.addEventListener('statechange', () => installed(worker));
-      });
     },
   };
 
@@ -342,7 +420,7 @@
     statusLine.textContent = 'korv is not running.';
     progress.hidden = true;
     retryButton.hidden = !(failure instanceof LoadFailure && failure.canRetry);
-    if (!retryButton.hidden) retryButton.focus();
+    if (!retryButton.hidden) retryButton.focus({ preventScroll: true });
   }
 
   async function load() {
@@ -358,9 +436,10 @@
         progress.value = percent;
         report.progressShown.push(percent);
       });
-      await document.fonts.load(`16px ${kFontFamily}`);
-      term = makeTerminal(boxFontSize(terminalBox, kColumns, kRows) || 16);
-      keepFitted(term, terminalBox, kColumns, kRows);
+      columns = chosenColumns();
+      terminalBox.dataset.columns = String(columns);
+      term = makeTerminal(boxFontSize(terminalBox, columns, kRows) || 16);
+      fitTerminal = keepFitted(term, terminalBox, () => columns, kRows);
     } catch (failure) {
       showLoadFailure(failure);
       return;

@@ -1,6 +1,8 @@
 // The program in a browser page: the page's terminal is the console, drawn
 // by the same presenter as a real terminal, with the PC colours exactly. The
-// page calls korv_run once per run, each in a fresh instance of the module.
+// page calls korv_run once per run, each in a fresh instance of the module,
+// with the columns it chose for the run: 80, or 40 where 80 would be too
+// small to read. The screen mode follows them as a terminal's window size.
 #include <emscripten.h>
 
 #include "app/run.hpp"
@@ -18,10 +20,10 @@ constexpr korv::terminal::TerminalKind kPageTerminal{
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE int korv_run() {
+extern "C" EMSCRIPTEN_KEEPALIVE int korv_run(int columns) {
   using namespace korv;
-  Display grid(DisplayMode{.columns = web::kPageColumns, .rows = web::kPageRows});
-  web::BrowserLink link;
+  Display grid(terminal::ModeForWindow(web::kPageRows, columns));
+  web::BrowserLink link(columns);
   terminal::TerminalPresenter presenter(grid, link, kPageTerminal);
   web::BrowserSystem system(presenter);
   const int status = RunProgram(system, grid, presenter);

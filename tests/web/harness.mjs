@@ -232,6 +232,22 @@ export async function shootRows(page, first, last) {
   return decodePng(await page.screenshot({ clip }));
 }
 
+// A phone held upright, with touch.
+export const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+export async function tap(page, selector) {
+  const box = await boxOf(page, selector);
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Taps a key of the key bar; resolves once the page has taken it (the click
+// comes after the touch ends).
+export async function keyBar(page, key) {
+  const presses = await page.evaluate(() => window.korvPage.keyBarPresses);
+  await tap(page, `button[data-key="${key}"]`);
+  await waitFor(page, (n) => window.korvPage.keyBarPresses > n, presses);
+}
+
 // Two animation frames: what was drawn is on the screen.
 export function settle(page) {
   return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));

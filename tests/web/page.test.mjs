@@ -13,8 +13,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  answer, boxOf, closePage, decodePng, endRun, focused, inTerminal, launch, loadFailure, newPage,
-  openPage, press,
+  answer, closePage, decodePng, endRun, focused, inTerminal, kPhone, keyBar, launch, loadFailure,
+  newPage, openPage, press, tap,
   requireTestModule, screenRows, serve, settle, startServer, stopServer, waitFor, waitForScreen,
   waitUntilIdle, webDir,
 } from './harness.mjs';
@@ -39,20 +39,6 @@ function buildPython() {
   return /^KORV_FONT_PYTHON:FILEPATH=(.*)$/m.exec(cache)[1];
 }
 
-const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-
-async function tap(page, selector) {
-  const box = await boxOf(page, selector);
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-}
-
-// Taps a key of the key bar; resolves once the page has taken it (the click
-// comes after the touch ends).
-async function keyBar(page, key) {
-  const presses = await page.evaluate(() => window.korvPage.keyBarPresses);
-  await tap(page, `button[data-key="${key}"]`);
-  await waitFor(page, (n) => window.korvPage.keyBarPresses > n, presses);
-}
 
 
 describe('the static folder', () => {
@@ -75,17 +61,24 @@ describe('the static folder', () => {
     assert.ok(brotli <= 300 * 1000, `${brotli} bytes with brotli`);
   });
 
-  test('the page names the sizes of its downloads, and the worker keeps every file', () => {
+  test('the page names the sizes of its downloads and its build, and the worker keeps every file', () => {
     const html = fs.readFileSync(path.join(webDir, 'index.html'), 'utf8');
     const sizes = JSON.parse(/id="part-sizes">(.*?)<\/script>/.exec(html)[1]);
-    for (const name of ['xterm.js', 'korv.js', 'korv.wasm']) {
+    for (const name of ['xterm.js', 'korv.js', 'korv.wasm', 'korv-mono.woff2']) {
       assert.equal(sizes[name], fs.statSync(path.join(webDir, name)).size, name);
     }
     const worker = fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8');
+    const version = /const kVersion = '([0-9a-f]{16})';/.exec(worker)[1];
+    assert.equal(/<html lang="en" data-build="(.*?)">/.exec(html)[1], version);
+    // The page asks for its parts by their build, as the worker keeps them.
+    for (const name of ['page.js', 'xterm.js', 'korv.js', 'korv.wasm', 'korv-mono.woff2']) {
+      assert.ok(html.includes(`${name}?v=${version}`), `the page names ${name} with its build`);
+    }
+    assert.ok(!html.includes('@BUILD@'));
     const kept = JSON.parse(/const kFiles = (\[.*?\]);/.exec(worker)[1].replace(/'/g, '"'));
-    const served = fs.readdirSync(webDir).filter((name) => !/\.(gz|br)$/.test(name) && name !== 'sw.js');
-    assert.deepEqual(kept.sort(), ['./', ...served].sort());
-    assert.match(worker, /const kVersion = '[0-9a-f]{16}';/);
+    const served = fs.readdirSync(webDir).filter((name) => !/\.(gz|br)$/.test(name) &&
+                                                           !['sw.js', 'index.html'].includes(name));
+    assert.deepEqual(kept.map((name) => name.replace(`?v=${version}`, '')).sort(), ['./', ...served].sort());
   });
 
   test('the page asks its own server for everything, each file once, compressed', async () => {
@@ -136,7 +129,9 @@ describe('any width', () => {
   for (const viewport of [{ ...kPhone, width: 360, height: 640 }, kPhone,
                           { ...kPhone, width: 844, height: 390 }, { width: 600, height: 800 },
                           { width: 1100, height: 760 }]) {
-    test(`${viewport.width} by ${viewport.height}: the 80 columns fit, with no sideways scroll`, async () => {
+    // 80 columns where they are 12 px or more, else 40.
+    const columns = viewport.width >= 624 && viewport.height > 370 ? 80 : 40;
+    test(`${viewport.width} by ${viewport.height}: the ${columns} columns fit, with no sideways scroll`, async () => {
       const page = await openPage(browser, server.base, viewport);
       const fit = await page.evaluate(() => {
         const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
@@ -147,7 +142,7 @@ describe('any width', () => {
           screen: { left: screen.left, right: screen.right, top: screen.top, bottom: screen.bottom,
                     width: screen.width },
           box: { left: box.left, right: box.right, top: box.top, bottom: box.bottom, width: box.width },
-          hint: getComputedStyle(document.querySelector('.portrait-hint')).display !== 'none',
+          columns: window.korvPage.columns,
         };
       });
       assert.ok(fit.scrollWidth <= fit.innerWidth, `the page is ${fit.scrollWidth} px wide`);
@@ -155,8 +150,7 @@ describe('any width', () => {
                 fit.screen.top >= fit.box.top && fit.screen.bottom <= fit.box.bottom,
                 `the terminal ${JSON.stringify(fit.screen)} is inside its box ${JSON.stringify(fit.box)}`);
       assert.ok(fit.screen.width >= fit.box.width * 0.85, 'the terminal fills its box\'s width');
-      assert.equal(fit.hint, viewport.width < viewport.height && viewport.width <= 700,
-                   'the hint to turn the phone shows in portrait only');
+      assert.equal(fit.columns, columns);
       await closePage(page);
     });
   }
@@ -296,9 +290,13 @@ describe('loading', () => {
   // Each failure, its message, and whether trying again is offered.
   const failures = [
     ['korv.wasm', 404, /the server answered 404 for korv\.wasm/, true],
-    ['korv.wasm', 'cut', /cut off: korv\.wasm stopped after \d+ KB of \d+ KB/, true],
-    ['xterm.js', 'cut', /cut off: xterm\.js stopped after/, true],
+    // Half of its 46 KB compressed body comes: the page cannot count the
+    // unpacked bytes of a broken compressed stream, and names the size sent.
+    ['korv.wasm', 'cut', /cut off: korv\.wasm stopped before the end of the 46 KB the server sent compressed\.$/, true],
+    ['xterm.js', 'cut', /cut off: xterm\.js stopped before the end of the 99 KB the server sent compressed\.$/, true],
     ['korv.js', 'drop', /the connection to the server failed \(korv\.js\)/, true],
+    ['korv-mono.woff2', 404, /the server answered 404 for korv-mono\.woff2\.$/, true],
+    ['korv-mono.woff2', 'cut', /cut off: korv-mono\.woff2 stopped before the end of the 20 KB the server sent\.$/, true],
   ];
   for (const [name, fault, message, canRetry] of failures) {
     test(`${name} ${typeof fault === 'number' ? `answered ${fault}` : fault}: its own message`, async () => {
@@ -316,6 +314,34 @@ describe('loading', () => {
         server.faults.delete(name);
       }
       await page.click('#retry');
+      await waitForScreen(page, (s) => s.includes('Piles: ?'));
+      await closePage(page);
+    });
+  }
+
+  // The page's own script refused, or cut short: nothing of the page's loading
+  // runs, yet the page says what failed and offers to load it again.
+  for (const fault of [404, 'cut']) {
+    test(`page.js ${fault === 'cut' ? 'cut' : `answered ${fault}`}: the page names it and offers to try again`, async () => {
+      const page = await newPage(browser);
+      server.faults.set('page.js', fault);
+      try {
+        await page.goto(server.base);
+        await waitFor(page, () => !document.getElementById('retry').hidden);
+        const shown = await page.evaluate(() => ({
+          text: document.getElementById('loading-text').textContent,
+          progress: document.getElementById('progress').hidden,
+          keysDisabled: [...document.querySelectorAll('[data-key]')].every((button) => button.disabled),
+          restart: getComputedStyle(document.getElementById('restart')).visibility,
+          status: document.getElementById('status').textContent,
+        }));
+        assert.match(shown.text, /^korv could not be started: the page's script, page\.js, (did not come from the server|came broken)\. Try again/);
+        assert.deepEqual([shown.progress, shown.keysDisabled, shown.restart, shown.status],
+                         [true, true, 'hidden', 'korv is not running.']);
+      } finally {
+        server.faults.delete('page.js');
+      }
+      await Promise.all([page.waitForNavigation(), page.click('#retry')]);
       await waitForScreen(page, (s) => s.includes('Piles: ?'));
       await closePage(page);
     });
@@ -524,7 +550,31 @@ describe('installed and offline', () => {
     await page.close();
   });
 
-  test('after a first visit the page starts with no network; a new build takes over at the next run', async () => {
+  // Bytes over the wire, from what the server sent: a 304 is its headers only.
+  const wireBytes = (sent) => sent.reduce((sum, file) => sum + file.bytes + 300, 0);
+
+  test('a first visit downloads each file once: the offline copy takes what the page loaded', async () => {
+    const page = await newPage(browser);
+    const from = server.sent.length;
+    try {
+      await page.goto(server.base);
+      await waitForScreen(page, (s) => s.includes('Piles: ?'));
+      const own = server.sent.length - from;
+      const pageOwn = wireBytes(server.sent.slice(from, from + own));
+      // The worker takes over once it has kept every file.
+      await waitFor(page, () => navigator.serviceWorker.controller !== null);
+      const all = server.sent.slice(from);
+      const twice = all.filter((file) => file.status === 200 && all.filter((f) => f.name === file.name &&
+                                                                         f.status === 200).length > 1);
+      assert.deepEqual(twice.map((file) => file.name), [], 'no file comes twice');
+      const total = wireBytes(all);
+      assert.ok(total <= pageOwn * 1.1, `${total} bytes over the wire for a page whose own are ${pageOwn}`);
+    } finally {
+      await closePage(page);
+    }
+  });
+
+  test('after a first visit the page starts with no network; a new build runs at the next visit, and an open page keeps its run', async () => {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'korv-web-'));
     fs.cpSync(webDir, folder, { recursive: true });
     let own = await startServer(folder);
@@ -551,18 +601,34 @@ describe('installed and offline', () => {
                                path.join(source, 'build-wasm/npm/node_modules/@xterm/xterm'), folder]);
       fs.rmSync(changed, { recursive: true });
       own = await startServer(folder, port);
-      // The run was played: the page asks before it is left.
-      page.once('dialog', (dialog) => dialog.accept());
-      await page.goto(own.base);
-      await waitForScreen(page, (s) => s === 'Piles: ?');
-      assert.equal(await page.$eval('h1', (e) => e.textContent), 'korv', 'the old build still runs');
+
+      // The next visit, in a new tab, runs the new build at once.
+      const next = await page.browserContext().newPage();
+      await next.goto(own.base);
+      await waitForScreen(next, (s) => s === 'Piles: ?');
+      assert.equal(await next.$eval('h1', (e) => e.textContent), 'korv, new');
+
+      // The page left open keeps its run, then learns of the new build, which
+      // its next "Start again" runs.
+      await page.bringToFront();
       await waitFor(page, () => window.korvPage.updateReady);
-      await endRun(page);
+      assert.equal(await page.$eval('h1', (e) => e.textContent), 'korv');
+      await answer(page, '7');
+      await waitForScreen(page, (s) => s.includes('Press 1 to stop?'));
+      await answer(page, '1');
+      await waitFor(page, () => window.korvPage.ended);
       assert.match(await page.$eval('#status', (e) => e.textContent), /new version/);
       await Promise.all([page.waitForNavigation(), page.click('#restart')]);
       await waitForScreen(page, (s) => s === 'Piles: ?');
       assert.equal(await page.$eval('h1', (e) => e.textContent), 'korv, new');
       assert.deepEqual(await page.evaluate(async () => (await caches.keys()).length), 1);
+
+      // And the new build starts with no network too.
+      await stopServer(own);
+      await page.goto(own.base);
+      await waitForScreen(page, (s) => s === 'Piles: ?');
+      assert.equal(await page.$eval('h1', (e) => e.textContent), 'korv, new');
+      await next.close();
     } finally {
       await closePage(page);
       await stopServer(own).catch(() => {});

@@ -1,6 +1,8 @@
 // A static file server for the page's tests and benchmarks, as a server that
 // sends precompressed files does it: FILE.br or FILE.gz in place of FILE when
-// the browser takes that encoding, with the file's own type. It can be told
+// the browser takes that encoding, with the file's own type, and with the
+// validators every static server gives (an ETag and the time of the last
+// change), answering a request that has the same file with 304. It can be told
 // to fail a file (an HTTP status, or a body cut off in the middle), and be
 // stopped and started again on its port, as a network that goes away.
 import fs from 'node:fs';
@@ -61,14 +63,24 @@ export async function startServer(dir, port = 0) {
     }
     const form = encodedForm(file, request.headers['accept-encoding']);
     const body = fs.readFileSync(form.path);
+    const stat = fs.statSync(form.path);
+    const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}-${form.encoding || 'none'}"`;
+    const validators = { 'ETag': tag, 'Last-Modified': stat.mtime.toUTCString() };
+    if (request.headers['if-none-match'] === tag && !fault) {
+      response.writeHead(304, { ...validators, 'Vary': 'Accept-Encoding' });
+      server.sent.push({ name, encoding: form.encoding, bytes: 0, status: 304 });
+      response.end();
+      return;
+    }
     const headers = {
       'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream',
       'Content-Length': body.length,
       'Vary': 'Accept-Encoding',
+      ...validators,
     };
     if (form.encoding) headers['Content-Encoding'] = form.encoding;
     response.writeHead(200, headers);
-    server.sent.push({ name, encoding: form.encoding, bytes: body.length });
+    server.sent.push({ name, encoding: form.encoding, bytes: body.length, status: 200 });
     if (fault === 'cut') {
       response.write(body.subarray(0, body.length >> 1), () => request.socket.destroy());
       return;

@@ -34,6 +34,10 @@ class TerminalLink {
   // (a tty), so that what it had is asked at start and put back at the end;
   // the browser page makes its terminal for the run.
   virtual bool OutlivesRun() const { return true; }
+  // Whether what one Receive gives ends with a whole key, as a page's key
+  // events do: an Esc that comes alone is then the Esc key at once, with no
+  // wait to tell it from the start of a longer sequence.
+  virtual bool KeysComeWhole() const { return false; }
   // The modifier keys held at this moment, as the key decoder's bits, where
   // the terminal can tell (the Linux console); otherwise none.
   virtual int HeldModifiers() { return 0; }

@@ -27,7 +27,7 @@ void BrowserLink::DiscardInput() { korv_page_discard_input(); }
 
 bool BrowserLink::WindowSize(int& rows, int& columns) {
   rows = kPageRows;
-  columns = kPageColumns;
+  columns = columns_;
   return true;
 }
 

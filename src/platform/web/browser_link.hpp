@@ -1,7 +1,8 @@
 // The browser page's terminal as the presenter's terminal: the bytes drawn go
 // to the page's terminal component, the bytes of its keys come back from it.
 // A wait for keys gives the page back its event loop until a key comes or the
-// time is up; the page's terminal is always 80 columns by 25 rows.
+// time is up. The page's terminal has 25 rows and the columns the page
+// chose for the run, 80 or 40; its keys come as key events, each whole.
 #pragma once
 
 #include <string>
@@ -12,10 +13,10 @@
 namespace korv::web {
 
 inline constexpr int kPageRows = 25;
-inline constexpr int kPageColumns = 80;
 
 class BrowserLink : public terminal::TerminalLink {
  public:
+  explicit BrowserLink(int columns) : columns_(columns) {}
   bool HasScreen() const override { return true; }
   bool HasKeyboard() const override { return true; }
   // The page's terminal needs no settings of its own: taking it only keeps
@@ -23,6 +24,7 @@ class BrowserLink : public terminal::TerminalLink {
   void Take(std::string_view restoreBytes) override;
   void UpdateRestoreBytes(std::string_view restoreBytes) override { restoreBytes_ = restoreBytes; }
   bool OutlivesRun() const override { return false; }
+  bool KeysComeWhole() const override { return true; }
   void GiveBack() override;
   void Send(std::string_view bytes) override;
   int Receive(char* buffer, int capacity, int timeoutMs) override;
@@ -31,6 +33,7 @@ class BrowserLink : public terminal::TerminalLink {
   terminal::LinkEvents TakeEvents() override { return {}; }
 
  private:
+  int columns_;
   std::string restoreBytes_;
   bool taken_ = false;
 };
