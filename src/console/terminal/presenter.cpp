@@ -76,10 +76,10 @@ int TerminalPresenter::ReadInput(int timeoutMs) {
     // The Linux console sends Ctrl-Left as Left, and so on: which modifier
     // keys are held is asked of the console as the key comes.
     decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), link_.HeldModifiers());
-    if (decoder_.HoldsBareEscape()) {
-      escapeSince_ = now_();
-      if (link_.KeysComeWhole() && !forAnswer) DecodeKeys(true);
-    }
+    // Where each read ends with a whole key, nothing held waits for more: an
+    // Esc alone is the Esc key at once.
+    if (link_.KeysComeWhole() && !forAnswer) DecodeKeys(true);
+    if (decoder_.HoldsBareEscape()) escapeSince_ = now_();
   }
   return n;
 }

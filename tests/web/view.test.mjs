@@ -1,0 +1,181 @@
+// What the visitor sees of the screen, in headless Chromium and in Firefox:
+// the last screen stays in view at the end and after "Start again" at the
+// sizes of laptops' windows, its text can be selected and copied (and
+// Ctrl-C stays korv's break), a print shows it whole and dark on light, and
+// an Esc key followed at once by another key loses neither.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import {
+  answer, closePage, launch, openPage, press, serve, settle, stopServer, waitFor, waitForScreen,
+  waitUntilIdle,
+} from './harness.mjs';
+
+let server;
+before(async () => { server = await serve(); });
+after(async () => { if (server) await stopServer(server); });
+
+// The window sizes of laptops and desktops, browser bars taken off.
+const kWindows = [[1366, 657], [1280, 720], [1536, 730], [1440, 789], [1100, 760], [1920, 969]];
+const kAdvice = "From pile  1  remove  2  matches. ----I'm winning.....";
+
+async function winningTurn(page) {
+  await answer(page, '3');
+  for (const pile of ['3', '4', '5']) {
+    await waitForScreen(page, (s) => s.trimEnd().endsWith('?'));
+    await answer(page, pile);
+  }
+  await waitForScreen(page, (s) => s.includes('Press 1 to stop?'));
+  await waitUntilIdle(page);
+}
+
+// The page's scroll and where the terminal's first row is in the viewport.
+function view(page) {
+  return page.evaluate(() => {
+    const row = document.querySelector('#terminal .xterm-rows > div').getBoundingClientRect();
+    return { scrollY: Math.round(scrollY), top: row.top, bottom: row.bottom, height: innerHeight };
+  });
+}
+
+// Collects what each copy put on the clipboard, after the page's own handlers.
+function watchCopies(page) {
+  return page.evaluate(() => {
+    window.copiedTexts = [];
+    window.addEventListener('copy', (event) => {
+      window.copiedTexts.push(event.clipboardData.getData('text/plain'));
+    });
+  });
+}
+
+// Drags the mouse over the first row's cells from..to (0-based columns).
+async function selectFirstRow(page, from, to) {
+  const cell = await page.evaluate(() => {
+    const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+    const row = document.querySelector('#terminal .xterm-rows > div').getBoundingClientRect();
+    return { x: screen.left, y: row.top + row.height / 2,
+             width: screen.width / window.korvPage.columns };
+  });
+  await page.mouse.move(cell.x + (from + 0.2) * cell.width, cell.y);
+  await page.mouse.down();
+  await page.mouse.move(cell.x + (to + 0.5) * cell.width, cell.y, { steps: 5 });
+  await page.mouse.move(cell.x + (to + 0.8) * cell.width, cell.y);
+  await page.mouse.up();
+}
+
+for (const kind of ['chromium', 'firefox']) {
+  describe(`the screen in view and copied, in ${kind}`, () => {
+    let browser;
+    before(async () => { browser = await launch(kind); });
+    after(async () => { await browser?.close(); });
+
+    for (const [width, height] of kWindows) {
+      test(`${width} by ${height}: the end and "Start again" leave the screen where it is`, async () => {
+        const page = await openPage(browser, server.base, { width, height });
+        await winningTurn(page);
+        const playing = await view(page);
+        assert.ok(playing.top >= 0 && playing.bottom <= playing.height, 'the advice is in view');
+        await answer(page, '1');
+        await waitFor(page, () => window.korvPage.ended);
+        await settle(page);
+        assert.deepEqual(await view(page), playing, 'the end scrolls nothing');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+        // "Start again" from the keyboard, where the focus is.
+        await press(page, 'Enter');
+        await waitForScreen(page, (s) => s === 'Piles: ?');
+        await waitUntilIdle(page);
+        await settle(page);
+        assert.deepEqual(await view(page), playing, 'the new run scrolls nothing');
+        await page.keyboard.type('2');
+        await waitForScreen(page, (s) => s === 'Piles: ? 2');
+        await settle(page);
+        assert.deepEqual(await view(page), playing, 'typing scrolls nothing');
+        await closePage(page);
+      });
+    }
+
+    test('after the end the last screen can be selected and copied', async () => {
+      const page = await openPage(browser, server.base);
+      await winningTurn(page);
+      await answer(page, '1');
+      await waitFor(page, () => window.korvPage.ended);
+      await watchCopies(page);
+      await selectFirstRow(page, 0, kAdvice.length - 1);
+      await page.evaluate(() => document.execCommand('copy'));
+      await waitFor(page, () => window.copiedTexts.length > 0);
+      assert.equal((await page.evaluate(() => window.copiedTexts))[0].trimEnd(), kAdvice);
+      await closePage(page);
+    });
+
+    test('during a run the browser\'s copy and Ctrl-Shift-C copy a selection; Ctrl-C is the break', async () => {
+      const page = await openPage(browser, server.base);
+      await watchCopies(page);
+      await selectFirstRow(page, 0, 5);
+      // The browser's own copy (its menu), with the terminal's focus.
+      await page.evaluate(() => document.execCommand('copy'));
+      await waitFor(page, () => window.copiedTexts.length === 1);
+      await selectFirstRow(page, 0, 5);
+      await press(page, 'Control+Shift+C');
+      await waitFor(page, () => window.korvPage.copied.length === 1);
+      const copied = await page.evaluate(() => [...window.copiedTexts, ...window.korvPage.copied]);
+      assert.deepEqual(copied, ['Piles:', 'Piles:']);
+      await waitUntilIdle(page);
+      assert.equal(await page.evaluate(() => window.korvPage.screen()), 'Piles: ?', 'korv took no key');
+      // Ctrl-C with the selection still there: korv's break.
+      await press(page, 'Control+c');
+      await waitForScreen(page, (s) => s.includes('*Break*'));
+      await closePage(page);
+    });
+
+    test('Esc and a key at once: the line is erased and the key typed, with no beep', async () => {
+      const page = await openPage(browser, server.base);
+      await page.keyboard.type('45');
+      await waitForScreen(page, (s) => s === 'Piles: ? 45');
+      await waitUntilIdle(page);
+      const beeps = await page.evaluate(() => window.korvPage.beeps);
+      // Sent together: the second key comes before korv has read the first.
+      await Promise.all([page.keyboard.press('Escape'), page.keyboard.press('7')]);
+      await waitForScreen(page, (s) => s === 'Piles: ? 7');
+      await waitUntilIdle(page);
+      assert.equal(await page.evaluate(() => window.korvPage.screen()), 'Piles: ? 7');
+      await Promise.all([page.keyboard.press('Escape'), page.keyboard.press('Escape'),
+                         page.keyboard.press('8')]);
+      await waitForScreen(page, (s) => s === 'Piles: ? 8');
+      assert.equal(await page.evaluate(() => window.korvPage.beeps), beeps, 'no beep');
+      await closePage(page);
+    });
+
+    test('a print shows the whole screen, dark on light, without the keys', async (t) => {
+      const page = await openPage(browser, server.base);
+      await winningTurn(page);
+      try {
+        await page.emulateMediaType('print');
+      } catch (error) {
+        t.skip(`${kind}'s driver cannot show the print media here: ${error.message}`);
+        await closePage(page);
+        return;
+      }
+      const printed = await page.evaluate(() => {
+        const shown = (selector) => {
+          const element = document.querySelector(selector);
+          return getComputedStyle(element).display !== 'none' && element.getBoundingClientRect().height > 1;
+        };
+        const text = document.getElementById('screen-text');
+        const box = text.getBoundingClientRect();
+        return {
+          text: text.innerText,
+          whole: text.scrollWidth <= text.clientWidth + 1 && box.height >= 4 * parseFloat(getComputedStyle(text).lineHeight) - 1,
+          colour: getComputedStyle(text).color,
+          background: getComputedStyle(document.body).backgroundColor,
+          keys: shown('.key-bar'),
+          terminal: shown('#terminal-box'),
+        };
+      });
+      assert.equal(printed.text.split('\n')[0], kAdvice);
+      assert.ok(printed.text.includes('Press 1 to stop?'));
+      assert.equal(printed.whole, true, 'every row whole');
+      assert.deepEqual([printed.colour, printed.background], ['rgb(0, 0, 0)', 'rgb(255, 255, 255)']);
+      assert.deepEqual([printed.keys, printed.terminal], [false, false]);
+      await closePage(page);
+    });
+  });
+}
