@@ -9,7 +9,9 @@ if(NOT EMSCRIPTEN)
   # The sanitizers have nothing to check in the page: its test runs in the plain build.
   if(KORV_TESTS AND NOT KORV_SANITIZE)
     add_test(NAME web_page COMMAND ${CMAKE_SOURCE_DIR}/tests/web/run)
-    set_tests_properties(web_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON)
+    # The 40-column page is compared with this build's terminal edition.
+    set_tests_properties(web_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON
+                                             ENVIRONMENT KORV=$<TARGET_FILE:korv>)
     # The folder carries the licences of what it bundles.
     add_test(NAME web_licences COMMAND ${CMAKE_SOURCE_DIR}/tests/install/web_licences_test.sh ${CMAKE_SOURCE_DIR})
     set_tests_properties(web_licences PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL ON)

@@ -7,6 +7,7 @@
 
 #include "app/run.hpp"
 #include "console/display.hpp"
+#include "console/screen_mode.hpp"
 #include "console/terminal/presenter.hpp"
 #include "console/terminal/terminal_kind.hpp"
 #include "platform/web/browser_link.hpp"
@@ -22,7 +23,7 @@ constexpr korv::terminal::TerminalKind kPageTerminal{
 
 extern "C" EMSCRIPTEN_KEEPALIVE int korv_run(int columns) {
   using namespace korv;
-  Display grid(terminal::ModeForWindow(web::kPageRows, columns));
+  Display grid(ModeForWindow(web::kPageRows, columns));
   web::BrowserLink link(columns);
   terminal::TerminalPresenter presenter(grid, link, kPageTerminal);
   web::BrowserSystem system(presenter);

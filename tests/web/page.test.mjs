@@ -287,16 +287,18 @@ describe('loading', () => {
     await closePage(page);
   });
 
+  // A file's size as the test server sends it, in the page's kilobytes.
+  const sentKilobytes = (name) => Math.round(fs.statSync(path.join(webDir, name)).size / 1000);
   // Each failure, its message, and whether trying again is offered.
   const failures = [
     ['korv.wasm', 404, /the server answered 404 for korv\.wasm/, true],
-    // Half of its 46 KB compressed body comes: the page cannot count the
-    // unpacked bytes of a broken compressed stream, and names the size sent.
-    ['korv.wasm', 'cut', /cut off: korv\.wasm stopped before the end of the 46 KB the server sent compressed\.$/, true],
-    ['xterm.js', 'cut', /cut off: xterm\.js stopped before the end of the 99 KB the server sent compressed\.$/, true],
+    // Half of its compressed body comes: the page cannot count the unpacked
+    // bytes of a broken compressed stream, and names the size sent.
+    ['korv.wasm', 'cut', new RegExp(`cut off: korv\\.wasm stopped before the end of the ${sentKilobytes('korv.wasm.br')} KB the server sent compressed\\.$`), true],
+    ['xterm.js', 'cut', new RegExp(`cut off: xterm\\.js stopped before the end of the ${sentKilobytes('xterm.js.br')} KB the server sent compressed\\.$`), true],
     ['korv.js', 'drop', /the connection to the server failed \(korv\.js\)/, true],
     ['korv-mono.woff2', 404, /the server answered 404 for korv-mono\.woff2\.$/, true],
-    ['korv-mono.woff2', 'cut', /cut off: korv-mono\.woff2 stopped before the end of the 20 KB the server sent\.$/, true],
+    ['korv-mono.woff2', 'cut', new RegExp(`cut off: korv-mono\\.woff2 stopped before the end of the ${sentKilobytes('korv-mono.woff2')} KB the server sent\\.$`), true],
   ];
   for (const [name, fault, message, canRetry] of failures) {
     test(`${name} ${typeof fault === 'number' ? `answered ${fault}` : fault}: its own message`, async () => {
