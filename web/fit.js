@@ -1,9 +1,9 @@
 // The terminal's font size: the largest at which the run's columns (80 or
 // 40) by 25 rows fit the box the page laid out for them. The terminal
-// component makes a cell as wide as the font's advance and about as tall as
-// its ascent and descent, each rounded in its own way to whole pixels (CSS
-// and device pixels); an estimate from the font's metrics starts the search,
-// and the terminal's own drawing of each size tried decides it.
+// component makes a cell as wide as the font's advance and as tall as its
+// ascent and descent at that size, rounded to whole device pixels; the page
+// measures the font the same way for each size it tries, and checks the
+// size it chose against the terminal's own drawing.
 'use strict';
 
 const kFontFamily = '"Korv Mono", monospace';
@@ -14,28 +14,6 @@ const kSmallestFont = 4;
 // Sizes go in sixteenths of a pixel, so a size found again is the same.
 const kFontStep = 1 / 16;
 
-// The font's advance and line height, per pixel of font size.
-function fontMetrics() {
-  const context = document.createElement('canvas').getContext('2d');
-  context.font = `100px ${kFontFamily}`;
-  const measured = context.measureText('W');
-  return {
-    advance: measured.width / 100,
-    height: (measured.fontBoundingBoxAscent + measured.fontBoundingBoxDescent) / 100,
-  };
-}
-
-// The estimated font size for a room of width by height CSS pixels.
-function fittingFontSize(metrics, width, height, columns, rows) {
-  const ratio = window.devicePixelRatio || 1;
-  // The width is rounded to a device pixel: keep half of one spare.
-  const byWidth = (width - 0.5 / ratio) / (columns * metrics.advance);
-  const rowDevicePixels = Math.floor((height * ratio) / rows);
-  const byHeight = rowDevicePixels / (metrics.height * ratio);
-  const size = Math.min(kLargestFont, byWidth, byHeight);
-  return Math.max(kSmallestFont, Math.floor(size / kFontStep) * kFontStep);
-}
-
 // The room inside the box's padding, in CSS pixels; null while it has none.
 function boxRoom(box) {
   const style = getComputedStyle(box);
@@ -44,32 +22,52 @@ function boxRoom(box) {
   return width > 0 && height > 0 ? { width, height } : null;
 }
 
-// The estimated font size that fits the box (the fonts loaded).
-function boxFontSize(box, columns, rows) {
-  const room = boxRoom(box);
-  return room && fittingFontSize(fontMetrics(), room.width, room.height, columns, rows);
+// The cell of a font size as the terminal component lays it out: the
+// advance and the ascent with the descent of the font at that size, the
+// width rounded down and the height up to whole device pixels.
+function cellOf(context, size) {
+  const ratio = window.devicePixelRatio || 1;
+  context.font = `${size}px ${kFontFamily}`;
+  const measured = context.measureText('W');
+  return {
+    width: Math.floor(measured.width * ratio) / ratio,
+    height: Math.ceil((measured.fontBoundingBoxAscent + measured.fontBoundingBoxDescent) * ratio) / ratio,
+  };
 }
 
-// Sets the largest size at which the terminal's screen fits the room: from
-// the estimate, each size tried is drawn (the terminal measures at once) and
-// its screen measured; a search over sixteenths of a pixel.
-function fitMeasured(term, room, estimate) {
-  const screen = term.element.querySelector('.xterm-screen');
+// The largest size, in sixteenths of a pixel, whose cells fit the room.
+function fittingFontSize(room, columns, rows) {
+  const context = document.createElement('canvas').getContext('2d');
   const fits = (size) => {
-    if (term.options.fontSize !== size) term.options.fontSize = size;
-    const drawn = screen.getBoundingClientRect();
-    return drawn.width <= room.width + 0.01 && drawn.height <= room.height + 0.01;
+    const cell = cellOf(context, size);
+    return cell.width * columns <= room.width + 0.01 && cell.height * rows <= room.height + 0.01;
   };
-  let low = Math.max(kSmallestFont, estimate - 1);  // in sixteenths below
-  while (low > kSmallestFont && !fits(low)) low = Math.max(kSmallestFont, low - 2);
-  let high = Math.min(kLargestFont, estimate * 1.25 + kFontStep);
-  while (high - low > kFontStep / 2) {
+  let low = kSmallestFont;
+  let high = kLargestFont + kFontStep;
+  while (high - low > kFontStep) {
     const middle = Math.round((low + high) / 2 / kFontStep) * kFontStep;
-    if (middle <= low || middle >= high) break;
     if (fits(middle)) low = middle;
     else high = middle;
   }
-  if (term.options.fontSize !== low) term.options.fontSize = low;
+  return low;
+}
+
+// The font size that fits the box (the fonts loaded).
+function boxFontSize(box, columns, rows) {
+  const room = boxRoom(box);
+  return room && fittingFontSize(room, columns, rows);
+}
+
+// Sets the size, and a sixteenth smaller for as long as the terminal's own
+// drawing of it does not fit (its measure may round otherwise).
+function setFitted(term, room, size) {
+  const screen = term.element.querySelector('.xterm-screen');
+  for (;;) {
+    if (term.options.fontSize !== size) term.options.fontSize = size;
+    const drawn = screen.getBoundingClientRect();
+    if ((drawn.width <= room.width + 0.01 && drawn.height <= room.height + 0.01) || size <= kSmallestFont) return;
+    size -= kFontStep;
+  }
 }
 
 // Keeps the terminal fitted to its box as the window changes: resized,
@@ -78,7 +76,7 @@ function fitMeasured(term, room, estimate) {
 function keepFitted(term, box, columns, rows) {
   const fit = () => {
     const room = boxRoom(box);
-    if (room) fitMeasured(term, room, fittingFontSize(fontMetrics(), room.width, room.height, columns(), rows));
+    if (room) setFitted(term, room, fittingFontSize(room, columns(), rows));
   };
   new ResizeObserver(fit).observe(box);
   // A new device pixel ratio (a zoom, another screen) changes the rounding.

@@ -3,6 +3,7 @@
 // chromium) and Firefox (Debian's firefox-esr, over WebDriver BiDi) driven by
 // puppeteer-core, and a reader of the screenshots' pixels.
 import { createRequire } from 'node:module';
+import { after, before } from 'node:test';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -46,6 +47,22 @@ export function launch(kind = 'chromium', { gestureForAudio = false, args = [], 
     // Root has no sandbox of its own here.
     args: ['--no-sandbox', '--hide-scrollbars',
            ...(gestureForAudio ? [] : ['--autoplay-policy=no-user-gesture-required']), ...args],
+  });
+}
+
+// The test file's server and Chromium, started before its tests and stopped
+// after them; use(server, browser) is told them once they run.
+export function serverAndBrowser(use) {
+  let server;
+  let browser;
+  before(async () => {
+    server = await serve();
+    browser = await launch();
+    use(server, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    if (server) await stopServer(server);
   });
 }
 

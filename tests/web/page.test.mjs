@@ -3,7 +3,7 @@
 // resized and full screen, a slow link, every way the loading can fail, the
 // focus path, what a screen reader gets, axe-core's checks, forced colours,
 // no JavaScript, the icons, and the offline copy with its update.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { once } from 'node:events';
@@ -15,23 +15,14 @@ import zlib from 'node:zlib';
 import {
   answer, closePage, decodePng, endRun, focused, inTerminal, kPhone, keyBar, launch, loadFailure,
   newPage, openPage, press, tap,
-  requireTestModule, screenRows, serve, settle, startServer, stopServer, waitFor, waitForScreen,
-  waitUntilIdle, webDir,
+  requireTestModule, screenRows, settle, startServer, stopServer, waitFor, waitForScreen,
+  serverAndBrowser, waitUntilIdle, webDir,
 } from './harness.mjs';
 
 const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 let browser;
 let server;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  if (server) await stopServer(server);
-});
+serverAndBrowser((served, launched) => { server = served; browser = launched; });
 
 // The python3 the build found, with the compressors the folder needs.
 function buildPython() {

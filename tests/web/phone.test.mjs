@@ -3,15 +3,15 @@
 // 40 columns), 80 lying down where they are legible, every row and the key
 // bar in view, a turn typed with the key bar, and the columns kept through a
 // rotation and chosen anew by "Start again".
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  closePage, endRun, kPhone, keyBar, launch, openPage, serve, stopServer, tap, waitFor,
-  waitForScreen, waitUntilIdle,
+  closePage, endRun, kPhone, keyBar, openPage, serverAndBrowser, tap, waitFor, waitForScreen,
+  waitUntilIdle,
 } from './harness.mjs';
 
 const source = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -20,14 +20,7 @@ const korv = process.env.KORV || path.join(source, 'build/korv');
 
 let browser;
 let server;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  if (server) await stopServer(server);
-});
+serverAndBrowser((served, launched) => { server = served; browser = launched; });
 
 const phone = (width, height) => ({ ...kPhone, width, height });
 
