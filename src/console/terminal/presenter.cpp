@@ -78,7 +78,7 @@ int TerminalPresenter::ReadInput(int timeoutMs) {
     decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), link_.HeldModifiers());
     // Where each read ends with a whole key, nothing held waits for more: an
     // Esc alone is the Esc key at once.
-    if (link_.KeysComeWhole() && !forAnswer) DecodeKeys(true);
+    if (link_.KeysComeWhole()) DecodeKeys(true);
     if (decoder_.HoldsBareEscape()) escapeSince_ = now_();
   }
   return n;
