@@ -103,6 +103,8 @@ int WholeNumberText(bool negative, std::uint32_t whole, char* text) {
   return 1 + count;
 }
 
+int ScaledNumberText(bool negative, std::uint32_t m, int q, char* text);
+
 }  // namespace
 
 // Callers pass finite values: no computation of the system makes an infinity
@@ -134,7 +136,13 @@ int FormatNumberInto(Single value, char* text) {
   if (q <= 0 && q > -24 && (m & ((std::uint32_t{1} << -q) - 1)) == 0 && (m >> -q) < kTenTo7) {
     return WholeNumberText(negative, m >> -q, text);
   }
+  return ScaledNumberText(negative, m, q, text);
+}
 
+namespace {
+
+// The value m * 2^q, not 0, by its exact decimal expansion.
+[[gnu::noinline]] int ScaledNumberText(bool negative, std::uint32_t m, int q, char* text) {
   // 2^(t-1) <= magnitude < 2^t; the decimal exponent is the estimate or one more.
   const int t = std::bit_width(m) + q;
   int exponent = DecimalExponentOfPowerOfTwo(t);
@@ -205,5 +213,7 @@ int FormatNumberInto(Single value, char* text) {
   }
   return length;
 }
+
+}  // namespace
 
 }  // namespace korv

@@ -206,6 +206,26 @@ bool ItemStartsNewLine(const ConsoleState& state, std::size_t length) {
   return static_cast<int>(length) > state.columns - position + 1 && position != 1;
 }
 
+// On the screen an item that fits and holds no control code is stored as
+// one run of cells.
+[[gnu::noinline]] void WriteItemToScreen(Console& console, std::string_view text) {
+  ConsoleState& state = console.state;
+  const int length = static_cast<int>(text.size());
+  if (ItemStartsNewLine(state, text.size())) NewLine(console);
+
+  const bool fits = length <= state.columns - state.cursorColumn + 1;
+  if (fits && !HoldsControlCode(text)) {
+    for (int i = 0; i < length; ++i) {
+      console.display.StoreCell(state.cursorRow, static_cast<std::uint8_t>(state.cursorColumn + i),
+                                static_cast<std::uint8_t>(text[i]), state.attribute);
+    }
+    state.cursorColumn = static_cast<std::uint8_t>(state.cursorColumn + length);
+    PlaceCursor(console);
+    return;
+  }
+  WriteChars(console, text);
+}
+
 }  // namespace
 
 void WriteChar(Console& console, std::uint8_t code) {
@@ -253,24 +273,8 @@ void LineFeedIn(Console& console, std::uint8_t top, std::uint8_t bottom) {
 void WriteItem(Console& console, std::string_view text) {
   PrepareDisplay(console);
   ConsoleState& state = console.state;
-  if (!state.outputToConsole) {
-    WriteLineToOutput(console, ItemStartsNewLine(state, text.size()), text, false);
-    return;
-  }
-  const int length = static_cast<int>(text.size());
-  if (ItemStartsNewLine(state, text.size())) NewLine(console);
-
-  const bool fits = length <= state.columns - state.cursorColumn + 1;
-  if (fits && !HoldsControlCode(text)) {
-    for (int i = 0; i < length; ++i) {
-      console.display.StoreCell(state.cursorRow, static_cast<std::uint8_t>(state.cursorColumn + i),
-                                static_cast<std::uint8_t>(text[i]), state.attribute);
-    }
-    state.cursorColumn = static_cast<std::uint8_t>(state.cursorColumn + length);
-    PlaceCursor(console);
-    return;
-  }
-  WriteChars(console, text);
+  if (state.outputToConsole) return WriteItemToScreen(console, text);
+  WriteLineToOutput(console, ItemStartsNewLine(state, text.size()), text, false);
 }
 
 void PrintText(Console& console, std::string_view text, bool endLine) {
