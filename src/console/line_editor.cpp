@@ -214,6 +214,43 @@ bool HandleKey(Editor& editor, const Typed& typed) {
   return false;
 }
 
+// A byte of redirected input with the rule it stands for.
+Typed TypedOfByte(int byte) {
+  if (byte == kEndOfInput) return Typed{{}, 0, true};
+  const auto code = static_cast<std::uint8_t>(byte);
+  return Typed{RuleForInputByte(code), code, false};
+}
+
+// Both standard streams redirected: the line is shown nowhere and its bytes
+// are all there already, so they are taken straight from the system in the
+// same groups, read the same way, as the shown line takes them.
+void ReadUnshownLine(Editor& editor) {
+  System& system = editor.console.system;
+  Typed typed = TypedOfByte(system.ReadByte());
+  for (;;) {
+    if (typed.endOfInput || typed.rule.action != EditAction::kEnterCharacter) {
+      if (HandleKey(editor, typed)) return;
+      typed = TypedOfByte(system.ReadByte());
+      continue;
+    }
+    std::array<std::uint8_t, kGroupCapacity> group;
+    group[0] = typed.code;
+    int count = 1;
+    bool ended = false;  // a byte that is no character ended the group: typed
+    while (count < kGroupCapacity) {
+      typed = TypedOfByte(system.ReadByteOfGroup());
+      if (DoesNothing(typed)) continue;
+      if (typed.endOfInput || typed.rule.action != EditAction::kEnterCharacter) {
+        ended = true;
+        break;
+      }
+      group[static_cast<std::size_t>(count++)] = typed.code;
+    }
+    if (EnterCharacters(editor.line, group.data(), count).beep) WriteByte(system, kBell);
+    if (!ended) typed = TypedOfByte(system.ReadByte());
+  }
+}
+
 }  // namespace
 
 void ReadLine(Console& console) {
@@ -221,6 +258,7 @@ void ReadLine(Console& console) {
   // With both standard streams redirected the line is not shown anywhere
   // while it is read; otherwise it is echoed on the screen as typed.
   Editor editor{console, console.line, console.inputFromConsole || console.state.outputToConsole};
+  if (!editor.echo) return ReadUnshownLine(editor);
   if (editor.echo) {
     PrepareDisplay(console);
     StepPastFullRow(editor);
