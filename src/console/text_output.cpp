@@ -101,8 +101,8 @@ std::size_t FindControlCode(std::string_view text, std::size_t from) {
 }
 
 void WriteLineEndBytes(Console& console) {
-  console.system.Write("\r\n");
   console.state.outputColumn = 1;
+  console.system.Write("\r\n");
 }
 
 // Whether a byte of the word is below 32: its high bit is set here, and no

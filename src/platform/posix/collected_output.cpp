@@ -137,12 +137,9 @@ void CopyAsTwoWords(char* to, const char* from, std::size_t n) {
   std::memcpy(to + n - sizeof(Word), &last, sizeof(Word));
 }
 
-// A copy of n bytes; most pieces are a few bytes long, and those are copied
-// here rather than by a call.
-void CopyBytes(char* to, const char* from, std::size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
+// A copy of at most 16 bytes, without a call.
+void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
     CopyAsTwoWords<std::uint64_t>(to, from, n);
   } else if (n >= 4) {
     CopyAsTwoWords<std::uint32_t>(to, from, n);
@@ -153,10 +150,10 @@ void CopyBytes(char* to, const char* from, std::size_t n) {
   }
 }
 
-// Bytes that fill the room: what fits, then the output is written and the
-// rest collected from the start. Apart, so that the usual piece costs no more
-// than its copy.
-[[gnu::noinline]] void CollectFillingTheRoom(std::string_view bytes) {
+// A piece of more than 16 bytes, or one that fills the room: what fits, then
+// the output is written and the rest collected from the start. Apart, so that
+// the usual piece, a few bytes long, costs no more than its copy.
+[[gnu::noinline]] void CollectLong(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
     if (end == kOutputCapacity) {
@@ -177,8 +174,8 @@ void Collect(std::string_view bytes) {
   // before the end that shows them to a handler moves.
   const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
   const std::size_t n = bytes.size();
-  if (n >= kOutputCapacity - end) return CollectFillingTheRoom(bytes);
-  CopyBytes(gShared.outputBytes + end, bytes.data(), n);
+  if (n > 16 || n >= kOutputCapacity - end) return CollectLong(bytes);
+  CopyShort(gShared.outputBytes + end, bytes.data(), n);
   gShared.outputEnd.store(end + n);
 }
 
