@@ -46,9 +46,10 @@ cleanup() {
 trap cleanup EXIT
 
 # Waits until the command succeeds, at most $1 seconds. The limits are far
-# above what the conditions take on a loaded machine: a wait costs its time
+# above what the conditions take on a loaded machine (xfce4-terminal took
+# over 60 s to show its window with every core busy): a wait costs its time
 # only when what it waits for does not come.
-limit=60
+limit=150
 wait_for() {
   local limit=$1; shift
   local end=$((SECONDS + limit))
