@@ -352,7 +352,15 @@ class ConsoleTest:
     # What korv shows.
 
     def expect_cells(self, screen, texts, blank, what):
+        """The cells once korv has drawn its whole frame: the screen that showed
+        the awaited text may come from the middle of it (the console takes a
+        frame's bytes in pieces), so a screen that differs is read again until
+        it matches or the wait's limit passes."""
         characters, attributes = expected_cells(screen.rows, screen.columns, texts, blank)
+        deadline = time.monotonic() + WAIT_LIMIT
+        while ((screen.characters, screen.attributes) != (characters, attributes) and
+               time.monotonic() < deadline):
+            screen = self.machine.screen()
         self.checks.check(screen.characters == characters, what + ": the characters" +
                           first_difference(screen.characters, characters, screen.columns))
         self.checks.check(screen.attributes == attributes,
