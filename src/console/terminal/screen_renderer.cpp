@@ -185,9 +185,11 @@ bool ScreenRenderer::ScrollIntoScrollback(const Display& wanted, const Display::
     lost += log.scrolls[i].count;
   }
   if (log.clearedAfter == static_cast<int>(log.scrolls.size())) lostBeforeClear = lost;
-  // A clear starts the text at the top again, and the window goes with it.
+  // A clear starts the text at the top again, and the window goes with it;
+  // the rows that left before the clear leave the terminal's window first,
+  // those it still shows from its top down.
   const int top = TopFollowing(log.clearedAfter >= 0 ? 1 : top_, cursorRow);
-  int passed = log.clearedAfter >= 0 ? lostBeforeClear + 1 : top_;
+  int passed = log.clearedAfter >= 0 ? std::min(top_, lostBeforeClear + 1) : top_;
   const int end = lost + top;
   const auto rowAt = [&](int at, std::vector<WantedCell>& cells) {
     if (at <= lost) {

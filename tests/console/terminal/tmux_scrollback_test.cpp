@@ -138,4 +138,31 @@ TEST(TmuxScrollback, HoldsEveryLineOfTwelvePilesIn60x12) {
   pane.Answer("1");
 }
 
+TEST(TmuxScrollback, HoldsTheRowsThatLeftJustBeforeTheAdviceClearsTheScreen) {
+  REQUIRE_TMUX();
+  // The Enter of the last size scrolls the text area once more, and the
+  // advice clears the screen in the same instant: the rows that left, the
+  // last one too, are in the history once each and in order.
+  struct Case {
+    int piles;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {12, {"Piles: ? 12", "How many matches, pile 1 should have?"}},
+      {13, {"Piles: ? 13", "How many matches, pile 1 should have?", "? 1", "How many matches, pile 2 should have?"}},
+  };
+  for (const Case& c : cases) {
+    Pane pane(80, 25);
+    std::vector<int> sizes;
+    for (int pile = 1; pile <= c.piles; ++pile) sizes.push_back(pile);
+    ASSERT_TRUE(EnterPosition(pane, sizes)) << c.piles;
+    const std::vector<std::string> rows = pane.Rows();
+    ASSERT_GE(rows.size(), c.left.size()) << c.piles;
+    const std::vector<std::string> first(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(c.left.size()));
+    EXPECT_EQ(first, c.left) << pane.Tmux("capture-pane -t korv -p -S -");
+    EXPECT_EQ(RowsWith(rows, "pile 1 should have?").size(), 1u) << pane.Tmux("capture-pane -t korv -p -S -");
+    pane.Answer("1");
+  }
+}
+
 }  // namespace
