@@ -28,7 +28,8 @@ set_target_properties(korv korv_posix PROPERTIES EXCLUDE_FROM_ALL ON)
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 # The module: korv_run for each run, its key waits through Asyncify, so that a
-# read of the keyboard gives the page its event loop back until a key comes.
+# read of the keyboard gives the page its event loop back until a key comes;
+# korv_explain_text for the panel's position given in the page's address.
 set(korv_web_library ${CMAKE_SOURCE_DIR}/src/platform/web/korv_library.js)
 file(GLOB korv_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
 add_executable(korv_web_module ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${korv_web_sources})
@@ -43,7 +44,7 @@ target_link_options(korv_web_module PRIVATE
   -sEXPORT_NAME=createKorv
   -sENVIRONMENT=web
   -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_korv_run
+  -sEXPORTED_FUNCTIONS=_korv_run,_korv_explain_text
   -sEXPORTED_RUNTIME_METHODS=ccall
   --js-library=${korv_web_library})
 set_property(TARGET korv_web_module APPEND PROPERTY LINK_DEPENDS ${korv_web_library})

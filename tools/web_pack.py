@@ -27,7 +27,7 @@ import sys
 
 import brotli
 
-SCRIPTS = ("load.js", "fit.js", "screen_text.js", "key_input.js", "main.js")
+SCRIPTS = ("load.js", "fit.js", "screen_text.js", "key_input.js", "explain_panel.js", "main.js")
 BUILT_BEFORE = ("korv.js", "korv.wasm", "korv-mono.woff2",
                 "icon-192.png", "icon-512.png", "icon-maskable-512.png", "favicon.ico")
 COUNTED_DOWNLOADS = ("xterm.js", "korv.js", "korv.wasm", "korv-mono.woff2")

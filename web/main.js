@@ -22,6 +22,8 @@
   const muteBox = document.getElementById('mute');
   const fullScreenButton = document.getElementById('fullscreen');
   const keyButtons = [...document.querySelectorAll('[data-key]')];
+  const explainSection = document.getElementById('explain');
+  const explainToggle = document.getElementById('explain-toggle');
 
   // What the page reports about itself, for its tests and benchmarks.
   const report = {
@@ -49,6 +51,7 @@
     columns: null,            // the columns of this run
     sent: [],                 // each run's bytes drawn on the terminal, as latin1 text
     copied: [],               // each text the page put on the clipboard itself
+    explanations: [],         // each explanation korv gave the panel, as its JSON text
     screen() { return document.getElementById('screen-text').textContent; },
   };
   window.korvPage = report;
@@ -247,7 +250,47 @@
     takeKeys(count) { return keys.take(count); },
     waitForKeys(ms, done) { keys.wait(ms, done); },
     discardKeys() { keys.discard(); },
+    explained(json) { showExplanation(json); },
   };
+
+  // ---- The explanation's panel: off until asked for, or until the page's
+  // address names a position ("#3,4,5"), which it explains at once while the
+  // screen starts as usual.
+  const explainPanel = makeExplainPanel(document.getElementById('explain-body'));
+  function showExplanation(json) {
+    report.explanations.push(json);
+    explainPanel.show(JSON.parse(json));
+  }
+  function openExplanation(open) {
+    explainSection.hidden = !open;
+    document.documentElement.classList.remove('explain-open');
+    explainToggle.setAttribute('aria-expanded', String(open));
+  }
+  explainToggle.addEventListener('click', () => {
+    openExplanation(explainSection.hidden);
+    focusTerminal();
+  });
+  const addressedPosition = () => {
+    const text = decodeURIComponent(location.hash.slice(1)).trim();
+    return text === '' ? null : text;
+  };
+  let positionToExplain = addressedPosition();
+  if (positionToExplain !== null) openExplanation(true);
+  // An instance of the module of its own explains the address's positions,
+  // since a run's instance may be waiting for a key in the middle of korv.
+  let explainer = null;
+  async function explainAddressed() {
+    if (positionToExplain === null || !compiledModule) return;
+    const text = positionToExplain;
+    positionToExplain = null;
+    if (!explainer) explainer = await newInstance();
+    showExplanation(explainer.ccall('korv_explain_text', 'string', ['string'], [text]));
+  }
+  window.addEventListener('hashchange', () => {
+    positionToExplain = addressedPosition();
+    if (positionToExplain !== null) openExplanation(true);
+    explainAddressed();
+  });
 
   // ---- Runs.
   let compiledModule = null;
@@ -275,6 +318,18 @@
     fitTerminal();
   }
 
+  function newInstance() {
+    return createKorv({
+      korvPage: pageBridge,
+      instantiateWasm(imports, ready) {
+        WebAssembly.instantiate(compiledModule, imports).then((made) => ready(made, compiledModule));
+        return {};
+      },
+      print: (text) => { report.output += text + '\n'; },
+      printErr: (text) => console.warn(text),
+    });
+  }
+
   async function startRun() {
     if (update.apply()) return;
     report.runs += 1;
@@ -294,15 +349,7 @@
     focusTerminal();
     let status = null;
     try {
-      const instance = await createKorv({
-        korvPage: pageBridge,
-        instantiateWasm(imports, ready) {
-          WebAssembly.instantiate(compiledModule, imports).then((made) => ready(made, compiledModule));
-          return {};
-        },
-        print: (text) => { report.output += text + '\n'; },
-        printErr: (text) => console.warn(text),
-      });
+      const instance = await newInstance();
       status = await instance.ccall('korv_run', 'number', ['number'], [columns], { async: true });
     } catch (error) {
       console.error(error);
@@ -446,6 +493,7 @@
     }
     loading.hidden = true;
     startRun();
+    explainAddressed();
     // The offline copy is fetched once the page has what it needs.
     update.watch();
   }

@@ -20,7 +20,8 @@ bool Older(SystemVersion version, SystemVersion than) {
 
 }  // namespace
 
-int RunProgram(System& system, Display& display, Keyboard& keyboard, SystemVersion version) {
+int RunProgram(System& system, Display& display, Keyboard& keyboard, SystemVersion version,
+               const AdviceWatch& advised) {
   if (Older(version, kOldestWritable)) return 0;
   if (Older(version, kOldestAccepted)) {
     system.Write(EndReport(RunEnd{kCodeOldSystem, {}}));
@@ -31,7 +32,7 @@ int RunProgram(System& system, Display& display, Keyboard& keyboard, SystemVersi
   StartConsole(console);
   GameState game{};
   try {
-    while (!RunTurn(game, console)) {
+    while (!RunTurn(game, console, advised)) {
     }
     EndProgram();
   } catch (const RunEnd& end) {

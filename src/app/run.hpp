@@ -6,6 +6,7 @@
 
 #include "console/display.hpp"
 #include "console/keyboard.hpp"
+#include "game/game.hpp"
 #include "runtime/system.hpp"
 
 namespace korv {
@@ -22,7 +23,8 @@ struct SystemVersion {
 inline constexpr SystemVersion kThisSystem{7, 0};
 
 // Runs the whole program on the given providers; returns the exit status.
+// advised, where given, is told each position the program has advised on.
 int RunProgram(System& system, Display& display, Keyboard& keyboard,
-               SystemVersion version = kThisSystem);
+               SystemVersion version = kThisSystem, const AdviceWatch& advised = {});
 
 }  // namespace korv

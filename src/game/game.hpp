@@ -3,6 +3,9 @@
 // its arithmetic and the console raise the faults that end a run.
 #pragma once
 
+#include <functional>
+#include <span>
+
 #include "console/console.hpp"
 #include "game/game_state.hpp"
 #include "game/rules.hpp"
@@ -16,8 +19,14 @@ void ReportWinningMoves(const GameState& game, Console& console);
 // with the lowest reply ratio.
 void ChooseZeroParityMove(GameState& game, Console& console);
 
+// Told the pile sizes of each position a turn has advised on, once the
+// advice is on the screen and before the stop question (the browser page
+// explains that position beside its screen).
+using AdviceWatch = std::function<void(std::span<const int> piles)>;
+
 // One whole turn: the position asked for, the report, the stop question.
 // Returns whether the stop answer was 1.
-bool RunTurn(GameState& game, Console& console);
+bool RunTurn(GameState& game, Console& console, const AdviceWatch& advised);
+inline bool RunTurn(GameState& game, Console& console) { return RunTurn(game, console, {}); }
 
 }  // namespace korv

@@ -2,7 +2,7 @@
 
 namespace korv {
 
-bool RunTurn(GameState& game, Console& console) {
+bool RunTurn(GameState& game, Console& console, const AdviceWatch& advised) {
   SetColor(console, 15, 0);
   ResetState(game);
   ClearScreen(console);
@@ -25,6 +25,7 @@ bool RunTurn(GameState& game, Console& console) {
   if (static_cast<Single>(game.idleCount) == game.pileCount) ChooseZeroParityMove(game, console);
   PrintText(console, "", true);
   PrintText(console, "", true);
+  if (advised) advised(std::span<const int>(&game.pileSize[1], static_cast<std::size_t>(piles)));
 
   game.stopAnswer = InputNumber(console, "Press 1 to stop");
   return game.stopAnswer == 1;

@@ -2,6 +2,7 @@
 // position is typed, and the colour it leaves.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,46 @@ TEST(TurnTest, StopAnswerOneAsksForTheEnd) {
   EXPECT_FALSE(refused.ended);
   EXPECT_NE(refused.output.find("A pile holds 0 to 50 matches"), std::string::npos);
   EXPECT_NE(refused.output.find(Winning(1, 7)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korv
+
+namespace korv {
+namespace {
+
+// The watch of a turn's advice is told the position once the advice is
+// written, before the stop question; the turn's bytes are those without it.
+TEST(TurnTest, TellsTheAdvisedPositionOnceTheAdviceIsWritten) {
+  struct Case {
+    std::string input;
+    std::vector<int> piles;
+    std::string advice;
+  };
+  const Case cases[] = {
+      {"3\r3\r4\r5\r1\r", {3, 4, 5}, Winning(1, 2)},
+      {"3\r1\r2\r3\r1\r", {1, 2, 3}, Losing(1, 1)},
+      {"0\r1\r", {}, ""},
+  };
+  for (const Case& c : cases) {
+    Display display;
+    testing::ScriptedKeyboard keyboard;
+    testing::MemorySystem system(c.input, false, false);
+    Console console(display, keyboard, system);
+    StartConsole(console);
+    GameState game{};
+    std::vector<std::vector<int>> told;
+    std::string writtenWhenTold;
+    const AdviceWatch watch = [&](std::span<const int> piles) {
+      told.emplace_back(piles.begin(), piles.end());
+      writtenWhenTold = system.output;
+    };
+    EXPECT_TRUE(RunTurn(game, console, watch));
+    ASSERT_EQ(told.size(), 1u) << c.input;
+    EXPECT_EQ(told[0], c.piles);
+    EXPECT_TRUE(writtenWhenTold.ends_with(c.advice + "\r\n\r\n")) << writtenWhenTold;
+    EXPECT_EQ(system.output, PlayTurn(RunTurn, c.input).output) << "the watch writes nothing";
+  }
 }
 
 }  // namespace

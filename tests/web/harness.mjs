@@ -2,6 +2,7 @@
 // as a server of precompressed files serves it, headless Chromium (Debian's
 // chromium) and Firefox (Debian's firefox-esr, over WebDriver BiDi) driven by
 // puppeteer-core, and a reader of the screenshots' pixels.
+import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before } from 'node:test';
 import path from 'node:path';
@@ -158,6 +159,18 @@ export async function press(page, ...keys) {
 export async function answer(page, text) {
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
+}
+
+// axe-core's WCAG A and AA violations on the page as it is now.
+export async function axeViolations(page) {
+  const axeSource = fs.readFileSync(requireTestModule.resolve('axe-core/axe.min.js'), 'utf8');
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+    });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
+  });
 }
 
 // The id of the focused element, or its class when it has none.

@@ -13,9 +13,9 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  answer, closePage, decodePng, endRun, focused, inTerminal, kPhone, keyBar, launch, loadFailure,
+  answer, axeViolations, closePage, decodePng, endRun, focused, inTerminal, kPhone, keyBar, launch, loadFailure,
   newPage, openPage, press, tap,
-  requireTestModule, screenRows, settle, startServer, stopServer, waitFor, waitForScreen,
+  screenRows, settle, startServer, stopServer, waitFor, waitForScreen,
   serverAndBrowser, waitUntilIdle, webDir,
 } from './harness.mjs';
 
@@ -443,17 +443,6 @@ describe('keyboard and screen readers', () => {
     await waitFor(page, () => document.getElementById('announce').textContent === '');
     await closePage(page);
   });
-
-  async function axeViolations(page) {
-    const axeSource = fs.readFileSync(requireTestModule.resolve('axe-core/axe.min.js'), 'utf8');
-    await page.evaluate(axeSource);
-    return page.evaluate(async () => {
-      const result = await window.axe.run(document, {
-        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
-      });
-      return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
-    });
-  }
 
   test('axe-core finds no WCAG A or AA violation: running, phones, ended, failed to load, page.js refused', async () => {
     const running = await openPage(browser, server.base);

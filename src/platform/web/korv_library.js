@@ -8,6 +8,7 @@
 //                            closed, or ms pass (-1: no time limit)
 //   keysHeld(), closed()     the count of key bytes held; whether the keyboard is closed
 //   discardKeys()            drops the key bytes held
+//   explained(json)          the explanation (JSON text) of the position korv advised on
 mergeInto(LibraryManager.library, {
   korv_page_send: function(bytes, length) {
     Module['korvPage'].send(HEAPU8.slice(bytes, bytes + length));
@@ -15,6 +16,10 @@ mergeInto(LibraryManager.library, {
 
   korv_page_output: function(bytes, length) {
     Module['korvPage'].output(HEAPU8.slice(bytes, bytes + length));
+  },
+
+  korv_page_explained: function(json, length) {
+    Module['korvPage'].explained(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
   },
 
   korv_page_discard_input: function() {

@@ -12,4 +12,6 @@ int korv_page_receive(char* buffer, int capacity, int timeoutMs);
 void korv_page_discard_input();
 // Bytes of standard output: the page sounds a beep for each bell byte.
 void korv_page_output(const char* bytes, int length);
+// The explanation, as JSON, of the position korv has just advised on.
+void korv_page_explained(const char* json, int length);
 }
