@@ -11,7 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  answer, axeViolations, closePage, kPhone, launch, newPage, openPage, serve, stopServer, waitFor,
+  answer, axeViolations, closePage, enterPosition, kPhone, launch, newPage, openPage, serve, stopServer, waitFor,
   waitForScreen, waitUntilIdle,
 } from './harness.mjs';
 
@@ -29,12 +29,7 @@ function explainedByKorv(piles) {
 }
 
 async function playTurn(page, piles) {
-  await answer(page, String(piles.length));
-  for (const pile of piles) {
-    await waitForScreen(page, (s) => s.trimEnd().endsWith('?'));
-    await answer(page, String(pile));
-  }
-  await waitForScreen(page, (s) => s.includes('Press 1 to stop?'));
+  await enterPosition(page, piles);
   await waitUntilIdle(page);
 }
 

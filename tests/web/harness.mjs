@@ -144,6 +144,16 @@ export async function endRun(page, key = 'x') {
   await waitFor(page, () => window.korvPage.ended);
 }
 
+// Types a position, its count and each pile, and waits for the advice.
+export async function enterPosition(page, piles) {
+  await answer(page, String(piles.length));
+  for (const pile of piles) {
+    await waitForScreen(page, (s) => s.trimEnd().endsWith('?'));
+    await answer(page, String(pile));
+  }
+  await waitForScreen(page, (s) => s.includes('Press 1 to stop?'));
+}
+
 // Presses keys, each a name or modifiers and a name joined by "+" ("Control+t").
 export async function press(page, ...keys) {
   for (const key of keys) {

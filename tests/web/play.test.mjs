@@ -6,22 +6,13 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  answer, closePage, colourCounts, inTerminal, launch, loadFailure, newPage, openPage, press,
-  screenRows, serve, settle, shootRows, stopServer, waitFor, waitForScreen, waitUntilIdle,
+  answer, closePage, colourCounts, enterPosition, inTerminal, launch, loadFailure, newPage, openPage,
+  press, screenRows, serve, settle, shootRows, stopServer, waitFor, waitForScreen, waitUntilIdle,
 } from './harness.mjs';
 
 let server;
 before(async () => { server = await serve(); });
 after(async () => { if (server) await stopServer(server); });
-
-async function enterPosition(page, piles) {
-  await answer(page, String(piles.length));
-  for (const pile of piles) {
-    await waitForScreen(page, (s) => s.trimEnd().endsWith('?'));
-    await answer(page, String(pile));
-  }
-  await waitForScreen(page, (s) => s.includes('Press 1 to stop?'));
-}
 
 // The row of the screen that holds the text, 1-based.
 async function rowOf(page, text) {
