@@ -1,10 +1,12 @@
 // What the visitor sees of the screen, in headless Chromium and in Firefox:
 // the last screen stays in view at the end and after "Start again" at the
 // sizes of laptops' windows, its text can be selected and copied (and
-// Ctrl-C stays korv's break), a print shows it whole and dark on light, and
+// Ctrl-C stays korv's break), a print shows it whole and dark on light (read
+// from the print media in Chromium, from the printed PDF in Firefox), and
 // an Esc key followed at once by another key loses neither.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import zlib from 'node:zlib';
 
 import {
   answer, closePage, launch, openPage, press, serve, settle, stopServer, waitFor, waitForScreen,
@@ -60,6 +62,37 @@ async function selectFirstRow(page, from, to) {
   await page.mouse.move(cell.x + (to + 0.5) * cell.width, cell.y, { steps: 5 });
   await page.mouse.move(cell.x + (to + 0.8) * cell.width, cell.y);
   await page.mouse.up();
+}
+
+// The lines of text of a PDF that Firefox prints (its text is kept as
+// strings of the font's own characters), each with the fill colour it is
+// drawn in; the page's white comes first as a filled rectangle.
+function printedText(pdf) {
+  const lines = [];
+  const streams = pdf.toString('latin1').matchAll(/stream\r?\n([\s\S]*?)\r?\nendstream/g);
+  for (const [, body] of streams) {
+    let content;
+    try {
+      content = zlib.inflateSync(Buffer.from(body, 'latin1')).toString('latin1');
+    } catch (error) {
+      continue;  // an image or a font
+    }
+    let colour = [0, 0, 0];
+    let line = null;
+    const operations = /([\d.]+) ([\d.]+) ([\d.]+) rg|\[((?:\\.|[^\]])*)\]\s*TJ|\(((?:\\.|[^\\)])*)\)\s*Tj|\b(Td|TD|Tm|T\*|ET)\b/g;
+    for (const m of content.matchAll(operations)) {
+      if (m[1] !== undefined) {
+        colour = [m[1], m[2], m[3]].map(Number);
+      } else if (m[6] !== undefined) {
+        line = null;
+      } else {
+        if (!line) lines.push(line = { text: '', colour });
+        const strings = m[4] !== undefined ? [...m[4].matchAll(/\(((?:\\.|[^\\)])*)\)/g)].map((s) => s[1]) : [m[5]];
+        line.text += strings.join('').replace(/\\(.)/g, '$1');
+      }
+    }
+  }
+  return lines;
 }
 
 for (const kind of ['chromium', 'firefox']) {
@@ -144,16 +177,21 @@ for (const kind of ['chromium', 'firefox']) {
       await closePage(page);
     });
 
-    test('a print shows the whole screen, dark on light, without the keys', async (t) => {
+    test('a print shows the whole screen, dark on light, without the keys', async () => {
       const page = await openPage(browser, server.base);
       await winningTurn(page);
-      try {
-        await page.emulateMediaType('print');
-      } catch (error) {
-        t.skip(`${kind}'s driver cannot show the print media here: ${error.message}`);
+      if (kind === 'firefox') {
+        // Firefox's driver cannot show the print media: its printed PDF is read instead.
+        const printed = printedText(await page.pdf());
+        const advice = printed.find((line) => line.text === kAdvice);
+        assert.ok(advice, `the advice is printed:\n${printed.map((line) => line.text).join('\n')}`);
+        assert.deepEqual(advice.colour, [0, 0, 0], 'in black');
+        assert.ok(printed.some((line) => line.text === 'Press 1 to stop?'));
+        assert.ok(!printed.some((line) => /Bksp|Ctrl T|Mute the beep/.test(line.text)), 'no keys, no buttons');
         await closePage(page);
         return;
       }
+      await page.emulateMediaType('print');
       const printed = await page.evaluate(() => {
         const shown = (selector) => {
           const element = document.querySelector(selector);
