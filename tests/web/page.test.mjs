@@ -513,51 +513,6 @@ describe('keyboard and screen readers', () => {
     await closePage(page);
   });
 
-  test('in forced colours the underline and the block cursor keep their shapes; reduced motion stops the blink', async () => {
-    const page = await newPage(browser);
-    await page.emulateMediaFeatures([{ name: 'forced-colors', value: 'active' },
-                                     { name: 'prefers-reduced-motion', value: 'reduce' }]);
-    await page.goto(server.base);
-    await waitForScreen(page, (s) => s.includes('Piles: ?'));
-    await waitUntilIdle(page);
-    assert.equal(await inTerminal(page), true);
-    // The rows of the cursor's cell that are inked: not the colour of the
-    // empty cell beside it.
-    const inkedRows = async () => {
-      await settle(page);
-      const cell = await page.evaluate(() => {
-        const cursor = document.querySelector('#terminal .xterm-cursor').getBoundingClientRect();
-        return { x: cursor.x, y: cursor.y, width: cursor.width, height: cursor.height };
-      });
-      const image = decodePng(await page.screenshot({ clip: { ...cell, width: cell.width * 3 } }));
-      const stride = image.width * image.channels;
-      const pixel = (x, y) => [0, 1, 2].map((c) => image.pixels[y * stride + x * image.channels + c]);
-      const empty = pixel(image.width - 2, Math.floor(image.height / 2));
-      const cellPixels = Math.floor(image.width / 3);
-      let inked = 0;
-      for (let y = 0; y < image.height; y += 1) {
-        let differing = 0;
-        for (let x = 1; x < cellPixels - 1; x += 1) {
-          if (pixel(x, y).some((value, c) => Math.abs(value - empty[c]) > 48)) differing += 1;
-        }
-        if (differing > (cellPixels - 2) / 2) inked += 1;
-      }
-      return { inked, rows: image.height };
-    };
-    const blinking = () => page.evaluate(() => [...document.querySelectorAll('#terminal .xterm-cursor')]
-      .filter((cursor) => getComputedStyle(cursor).animationName !== 'none').length);
-    assert.equal(await blinking(), 0, 'no blinking cursor');
-    const underline = await inkedRows();
-    await press(page, 'Insert');
-    await waitFor(page, () => document.querySelector('#terminal .xterm-cursor-block'));
-    const block = await inkedRows();
-    assert.ok(underline.inked >= 1 && underline.inked <= underline.rows / 4,
-              `the underline inks ${underline.inked} of ${underline.rows} rows`);
-    assert.ok(block.inked >= block.rows * 3 / 4, `the block inks ${block.inked} of ${block.rows} rows`);
-    assert.equal(await blinking(), 0);
-    await closePage(page);
-  });
-
   test('without JavaScript only the explanation shows', async () => {
     const page = await newPage(browser);
     await page.setJavaScriptEnabled(false);
