@@ -13,6 +13,7 @@ namespace korv {
 namespace {
 
 constexpr std::uint8_t kBell = 7;
+constexpr int kCarriageReturn = 13;
 constexpr CursorShape kOverwriteCursor{7, 7, false};  // an underline
 constexpr CursorShape kInsertCursor{4, 7, false};     // the lower half of the cell
 
@@ -224,21 +225,37 @@ Typed TypedOfByte(int byte) {
 // Both standard streams redirected: the line is shown nowhere and its bytes
 // are all there already, so they are taken straight from the system in the
 // same groups, read the same way, as the shown line takes them.
+//
+// The usual bytes are told apart first: a byte from 32 on is a character,
+// and a carriage return accepts the line as HandleKey does (insert mode off,
+// and nothing to show).
 void ReadUnshownLine(Editor& editor) {
   System& system = editor.console.system;
-  Typed typed = TypedOfByte(system.ReadByte());
+  int byte = system.ReadByte();
   for (;;) {
-    if (typed.endOfInput || typed.rule.action != EditAction::kEnterCharacter) {
-      if (HandleKey(editor, typed)) return;
-      typed = TypedOfByte(system.ReadByte());
-      continue;
+    if (byte < 32) {
+      if (byte == kCarriageReturn) {
+        editor.line.insertMode = false;
+        return;
+      }
+      const Typed typed = TypedOfByte(byte);
+      if (typed.endOfInput || typed.rule.action != EditAction::kEnterCharacter) {
+        if (HandleKey(editor, typed)) return;
+        byte = system.ReadByte();
+        continue;
+      }
     }
     std::array<std::uint8_t, kGroupCapacity> group;
-    group[0] = typed.code;
+    group[0] = static_cast<std::uint8_t>(byte);
     int count = 1;
-    bool ended = false;  // a byte that is no character ended the group: typed
+    bool ended = false;  // a byte that is no character ended the group: byte
     while (count < kGroupCapacity) {
-      typed = TypedOfByte(system.ReadByteOfGroup());
+      byte = system.ReadByteOfGroup();
+      if (byte >= 32) {
+        group[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(byte);
+        continue;
+      }
+      const Typed typed = TypedOfByte(byte);
       if (DoesNothing(typed)) continue;
       if (typed.endOfInput || typed.rule.action != EditAction::kEnterCharacter) {
         ended = true;
@@ -247,22 +264,15 @@ void ReadUnshownLine(Editor& editor) {
       group[static_cast<std::size_t>(count++)] = typed.code;
     }
     if (EnterCharacters(editor.line, group.data(), count).beep) WriteByte(system, kBell);
-    if (!ended) typed = TypedOfByte(system.ReadByte());
+    if (!ended) byte = system.ReadByte();
   }
 }
 
-}  // namespace
-
-void ReadLine(Console& console) {
-  StartLine(console.line);
-  // With both standard streams redirected the line is not shown anywhere
-  // while it is read; otherwise it is echoed on the screen as typed.
-  Editor editor{console, console.line, console.inputFromConsole || console.state.outputToConsole};
-  if (!editor.echo) return ReadUnshownLine(editor);
-  if (editor.echo) {
-    PrepareDisplay(console);
-    StepPastFullRow(editor);
-  }
+// The line echoed on the screen as typed.
+[[gnu::noinline]] void ReadShownLine(Console& console) {
+  Editor editor{console, console.line, true};
+  PrepareDisplay(console);
+  StepPastFullRow(editor);
   editor.startRow = console.state.cursorRow;
   editor.startColumn = console.state.cursorColumn;
 
@@ -276,6 +286,17 @@ void ReadLine(Console& console) {
     }
     if (HandleKey(editor, typed)) return;
   }
+}
+
+}  // namespace
+
+void ReadLine(Console& console) {
+  StartLine(console.line);
+  // With both standard streams redirected the line is not shown anywhere
+  // while it is read; otherwise it is echoed on the screen as typed.
+  if (console.inputFromConsole || console.state.outputToConsole) return ReadShownLine(console);
+  Editor editor{console, console.line, false};
+  ReadUnshownLine(editor);
 }
 
 }  // namespace korv

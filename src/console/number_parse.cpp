@@ -395,6 +395,17 @@ ParsedNumber ParseDecimal(Reader& reader) {
   return Finish(reader, number);
 }
 
+// Any line by the whole rules; apart, so that the usual answer costs no frame.
+[[gnu::noinline]] ParsedNumber ParseAnyLine(std::string_view line) {
+  Reader reader{line, 0};
+  reader.SkipBlanks();
+  if (reader.Peek() == '&' && !reader.AtEnd()) {
+    ++reader.position;
+    return ParseRadix(reader);
+  }
+  return ParseDecimal(reader);
+}
+
 }  // namespace
 
 ParsedNumber ParseNumber(std::string_view line) {
@@ -407,13 +418,7 @@ ParsedNumber ParseNumber(std::string_view line) {
     }
     if (i == line.size()) return {ParseOutcome::kValue, static_cast<Single>(whole)};
   }
-  Reader reader{line, 0};
-  reader.SkipBlanks();
-  if (reader.Peek() == '&' && !reader.AtEnd()) {
-    ++reader.position;
-    return ParseRadix(reader);
-  }
-  return ParseDecimal(reader);
+  return ParseAnyLine(line);
 }
 
 }  // namespace korv

@@ -114,7 +114,7 @@ bool WordHoldsControlCode(std::uint64_t word) {
 }
 
 // Eight bytes at a time, the last eight overlapping the ones before; a short
-// text in two overlapping halves, or byte by byte.
+// text in two overlapping halves, or byte for byte without a loop.
 [[gnu::always_inline]] inline bool HoldsControlCode(std::string_view text) {
   const char* const bytes = text.data();
   const std::size_t size = text.size();
@@ -134,10 +134,12 @@ bool WordHoldsControlCode(std::uint64_t word) {
     std::memcpy(&last, bytes + size - 4, sizeof last);
     return WordHoldsControlCode(static_cast<std::uint64_t>(first) << 32 | last);
   }
-  for (std::size_t i = 0; i < size; ++i) {
-    if (static_cast<std::uint8_t>(bytes[i]) < 32) return true;
-  }
-  return false;
+  if (size == 0) return false;
+  // One to three bytes: the first, the middle and the last are all of them.
+  const auto first = static_cast<std::uint8_t>(bytes[0]);
+  const auto middle = static_cast<std::uint8_t>(bytes[size / 2]);
+  const auto last = static_cast<std::uint8_t>(bytes[size - 1]);
+  return (first < 32) | (middle < 32) | (last < 32);
 }
 
 // Redirected output of a text that holds control codes: the bytes leave in
@@ -191,12 +193,62 @@ void WriteCharsToOutput(Console& console, std::string_view text) {
   if (!text.empty()) console.system.Write(text);
 }
 
+// n bytes (sizeof(Word) to twice that) as two overlapping words.
+template <typename Word>
+void CopyAsTwoWords(char* to, const char* from, std::size_t n) {
+  Word first;
+  Word last;
+  std::memcpy(&first, from, sizeof(Word));
+  std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &first, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &last, sizeof(Word));
+}
+
+// The longest text that goes out with its line end as one piece.
+constexpr std::size_t kJoinedTextCapacity = 30;
+
+// A copy of at most kJoinedTextCapacity bytes, without a call.
+void CopyJoinedText(char* to, const char* from, std::size_t n) {
+  struct Sixteen {
+    char bytes[16];
+  };
+  if (n >= 16) {
+    CopyAsTwoWords<Sixteen>(to, from, n);
+  } else if (n >= 8) {
+    CopyAsTwoWords<std::uint64_t>(to, from, n);
+  } else if (n >= 4) {
+    CopyAsTwoWords<std::uint32_t>(to, from, n);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// Redirected output of a text and the line end after it: a short text
+// without control codes goes with its line end as one piece, since each piece
+// costs the system as much as a few dozen bytes do.
+void WriteEndedLineToOutput(Console& console, std::string_view text) {
+  const std::size_t n = text.size();
+  if (n > kJoinedTextCapacity || HoldsControlCode(text)) {
+    WriteCharsToOutput(console, text);
+    WriteLineEndBytes(console);
+    return;
+  }
+  char piece[kJoinedTextCapacity + 2];
+  CopyJoinedText(piece, text.data(), n);
+  piece[n] = '\r';
+  piece[n + 1] = '\n';
+  console.state.outputColumn = 1;
+  console.system.Write(std::string_view(piece, n + 2));
+}
+
 // Redirected output of one operation: a line end first or not, the text, a
 // line end after it or not.
 void WriteLineToOutput(Console& console, bool endFirst, std::string_view text, bool endAfter) {
   if (endFirst) WriteLineEndBytes(console);
+  if (endAfter) return WriteEndedLineToOutput(console, text);
   WriteCharsToOutput(console, text);
-  if (endAfter) WriteLineEndBytes(console);
 }
 
 // The item rule: an item that does not fit on the rest of the line starts a
