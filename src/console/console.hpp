@@ -73,6 +73,10 @@ void SetColor(Console& console, std::optional<int> foreground, std::optional<int
 void ClearScreen(Console& console);
 void PrintText(Console& console, std::string_view text, bool endLine);
 void WriteItem(Console& console, std::string_view text);
+// WriteItem for a text that holds no control code, such as a number's.
+void WriteNumberItem(Console& console, std::string_view text);
+// The prompt of a question and its "? ", each an item.
+void WritePrompt(Console& console, std::string_view prompt);
 void WriteChar(Console& console, std::uint8_t code);
 // Each byte as WriteChar writes it; to redirected output in runs of bytes.
 void WriteChars(Console& console, std::string_view text);

@@ -222,6 +222,21 @@ Typed TypedOfByte(int byte) {
   return Typed{RuleForInputByte(code), code, false};
 }
 
+// The characters of a group at the end of a line read unshown, in the usual
+// case (overwrite mode, the cursor at the end, room left) as EnterCharacters
+// enters them, without its call.
+void EnterUnshownGroup(LineBuffer& line, const std::uint8_t* characters, int count,
+                       System& system) {
+  if (line.insertMode || line.cursor != line.length || line.length + count > kLineCapacity) {
+    if (EnterCharacters(line, characters, count).beep) WriteByte(system, kBell);
+    return;
+  }
+  for (int i = 0; i < count; ++i) line.text[static_cast<std::size_t>(line.length + i)] = characters[i];
+  line.length += count;
+  line.cursor = line.length;
+  line.text[static_cast<std::size_t>(line.length)] = 0;
+}
+
 // Both standard streams redirected: the line is shown nowhere and its bytes
 // are all there already, so they are taken straight from the system in the
 // same groups, read the same way, as the shown line takes them.
@@ -263,7 +278,7 @@ void ReadUnshownLine(Editor& editor) {
       }
       group[static_cast<std::size_t>(count++)] = typed.code;
     }
-    if (EnterCharacters(editor.line, group.data(), count).beep) WriteByte(system, kBell);
+    EnterUnshownGroup(editor.line, group.data(), count, system);
     if (!ended) byte = system.ReadByte();
   }
 }

@@ -92,7 +92,7 @@ int DigitCount(std::uint32_t value) {
   return count;
 }
 
-// The sign character and the digits of a whole number from 0 to 10^7 - 1;
+// The sign character and the digits of a whole number from 1 to 10^7 - 1;
 // the length.
 int WholeNumberText(bool negative, std::uint32_t whole, char* text) {
   text[0] = negative ? '-' : ' ';
@@ -123,13 +123,7 @@ std::string FormatNumber(Single value) {
   return std::string(text, static_cast<std::size_t>(FormatNumberInto(value, text)));
 }
 
-int FormatNumberInto(Single value, char* text) {
-  // The piles and the matches, whole numbers below 100, before any look at
-  // the bits. (Minus zero is 0 here, as in the zero pattern's own text.)
-  if (value >= 0 && value < 100) {
-    const auto whole = static_cast<std::uint32_t>(value);
-    if (static_cast<Single>(whole) == value) return WholeNumberText(false, whole, text);
-  }
+int FormatAnyNumberInto(Single value, char* text) {
   // The builtin, not std::bit_cast: the WebAssembly toolchain's library lacks it.
   const std::uint32_t bits = __builtin_bit_cast(std::uint32_t, value);
   const bool negative = (bits >> 31) != 0;

@@ -47,8 +47,7 @@ void Refuse(Console& console, std::string_view message) {
 
 Single InputNumber(Console& console, std::string_view prompt, AnswerCheck check) {
   for (;;) {
-    WriteItem(console, prompt);
-    WriteItem(console, "? ");
+    WritePrompt(console, prompt);
     ReadLine(console);
     EndAcceptedLine(console);
     const ParsedNumber parsed = ParseNumber(console.line.View());

@@ -11,7 +11,7 @@ void PrintNumber(Console& console, Single value) {
   char item[kNumberTextCapacity];
   int length = FormatNumberInto(value, item);
   item[length++] = ' ';
-  WriteItem(console, std::string_view(item, static_cast<std::size_t>(length)));
+  WriteNumberItem(console, std::string_view(item, static_cast<std::size_t>(length)));
 }
 
 }  // namespace korv

@@ -253,9 +253,13 @@ void WriteLineToOutput(Console& console, bool endFirst, std::string_view text, b
 
 // The item rule: an item that does not fit on the rest of the line starts a
 // new one, unless the line is still empty.
+bool ItemStartsNewLineAt(const ConsoleState& state, int position, std::size_t length) {
+  return static_cast<int>(length) > state.columns - position + 1 && position != 1;
+}
+
 bool ItemStartsNewLine(const ConsoleState& state, std::size_t length) {
   const int position = state.outputToConsole ? state.cursorColumn : state.outputColumn;
-  return static_cast<int>(length) > state.columns - position + 1 && position != 1;
+  return ItemStartsNewLineAt(state, position, length);
 }
 
 // On the screen an item that fits and holds no control code is stored as
@@ -327,6 +331,39 @@ void WriteItem(Console& console, std::string_view text) {
   ConsoleState& state = console.state;
   if (state.outputToConsole) return WriteItemToScreen(console, text);
   WriteLineToOutput(console, ItemStartsNewLine(state, text.size()), text, false);
+}
+
+void WriteNumberItem(Console& console, std::string_view text) {
+  PrepareDisplay(console);
+  ConsoleState& state = console.state;
+  if (state.outputToConsole) return WriteItemToScreen(console, text);
+  if (ItemStartsNewLine(state, text.size())) WriteLineEndBytes(console);
+  state.outputColumn = static_cast<std::uint8_t>(state.outputColumn + text.size());
+  console.system.Write(text);
+}
+
+void WritePrompt(Console& console, std::string_view prompt) {
+  constexpr std::string_view kMark = "? ";
+  ConsoleState& state = console.state;
+  const std::size_t n = prompt.size();
+  if (!state.outputToConsole && n <= kJoinedTextCapacity) {
+    // Redirected, the two items go as one piece when neither starts a new
+    // line and the prompt holds no control code.
+    PrepareDisplay(console);
+    const auto after = static_cast<std::uint8_t>(state.outputColumn + n);
+    if (!ItemStartsNewLineAt(state, state.outputColumn, n) &&
+        !ItemStartsNewLineAt(state, after, kMark.size()) && !HoldsControlCode(prompt)) {
+      char piece[kJoinedTextCapacity + 2];
+      CopyJoinedText(piece, prompt.data(), n);
+      piece[n] = kMark[0];
+      piece[n + 1] = kMark[1];
+      state.outputColumn = static_cast<std::uint8_t>(after + kMark.size());
+      console.system.Write(std::string_view(piece, n + kMark.size()));
+      return;
+    }
+  }
+  WriteItem(console, prompt);
+  WriteItem(console, kMark);
 }
 
 void PrintText(Console& console, std::string_view text, bool endLine) {

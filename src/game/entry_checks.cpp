@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "game/rules.hpp"
 
 namespace korv {
@@ -14,7 +12,10 @@ const char* CheckPileCount(Single value) {
 // The game counts matches in whole numbers, and its binary digits and pile
 // tables are made for sizes up to 50.
 const char* CheckPileSize(Single value) {
-  if (value < 0 || value > 50 || std::floor(value) != value) return "A pile holds 0 to 50 matches";
+  // Within 0 to 50 the conversion to int drops exactly the fraction.
+  if (!(value >= 0 && value <= 50) || static_cast<Single>(static_cast<int>(value)) != value) {
+    return "A pile holds 0 to 50 matches";
+  }
   return nullptr;
 }
 
