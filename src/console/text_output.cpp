@@ -326,7 +326,9 @@ void LineFeedIn(Console& console, std::uint8_t top, std::uint8_t bottom) {
   }
 }
 
-void WriteItem(Console& console, std::string_view text) {
+// Not inlined: a constant text would have the word reads of the scan checked
+// against its length by some compilers, which warn.
+[[gnu::noinline]] void WriteItem(Console& console, std::string_view text) {
   PrepareDisplay(console);
   ConsoleState& state = console.state;
   if (state.outputToConsole) return WriteItemToScreen(console, text);
