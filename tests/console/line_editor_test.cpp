@@ -406,6 +406,14 @@ TEST(LineEditorRedirected, BytesGetTheSameEditingAsTheirKeys) {
     EXPECT_EQ(redirected.Beeps(), c.beeps) << c.name << " (bytes)";
     EXPECT_EQ(RowText(redirected.display, 1), RowText(typed.display, 1))
         << c.name << ": the same echo";
+
+    // Both streams redirected: the line read unshown, the same edits.
+    Screen unshown({}, c.bytes + "\r", false, false);
+    EXPECT_EQ(unshown.Ask("? "), c.accepted) << c.name << " (unshown)";
+    EXPECT_EQ(unshown.Beeps(), c.beeps) << c.name << " (unshown)";
+    EXPECT_EQ(unshown.console.line.insertMode, typed.console.line.insertMode)
+        << c.name << ": Enter leaves insert mode as the key does";
+    EXPECT_FALSE(unshown.console.line.insertMode) << c.name;
   }
 }
 
@@ -448,9 +456,18 @@ TEST(LineEditorRedirected, TheEndOfInputIsFaultSixtyTwoWithTheCursorAtTheEndOfTh
 TEST(LineEditorRedirected, BytesAreAlwaysGroupedUpToSixteenOrTheNextEditingByte) {
   // 248 characters: fifteen groups of sixteen and one of eight ended by
   // Ctrl-N; the sixteen after it would pass 255 and are refused whole.
-  Screen screen({}, std::string(248, 'a') + "\x0e" + std::string(16, 'b') + "\r", false, true);
-  EXPECT_EQ(screen.Ask("? "), std::string(248, 'a'));
-  EXPECT_EQ(screen.Beeps(), 1);
+  for (const bool outputIsConsole : {true, false}) {
+    Screen screen({}, std::string(248, 'a') + "\x0e" + std::string(16, 'b') + "\r", false,
+                  outputIsConsole);
+    EXPECT_EQ(screen.Ask("? "), std::string(248, 'a')) << outputIsConsole;
+    EXPECT_EQ(screen.Beeps(), 1) << outputIsConsole;
+  }
+  // Up to the limit exactly: fifteen groups of sixteen, then fifteen more.
+  for (const bool outputIsConsole : {true, false}) {
+    Screen screen({}, std::string(255, 'c') + "\r", false, outputIsConsole);
+    EXPECT_EQ(screen.Ask("? "), std::string(255, 'c')) << outputIsConsole;
+    EXPECT_EQ(screen.Beeps(), 0) << outputIsConsole;
+  }
 }
 
 TEST(LineEditorRedirected, Byte253AndByte0AreEnteredAsCharacters) {

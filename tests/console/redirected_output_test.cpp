@@ -2,6 +2,7 @@
 // with the item rule counted on the output column and the screen's width.
 #include <gtest/gtest.h>
 
+#include "console/number_text.hpp"
 #include "console/screen_fixture.hpp"
 #include "support/row_text.hpp"
 
@@ -98,6 +99,86 @@ TEST(RedirectedOutputDisplay, ItemRuleUsesTheWidthOfAFortyColumnScreen) {
   PrintText(screen.console, " matches. ----I'm winning.....", true);
   EXPECT_EQ(screen.system.output,
             "From pile  2  remove  3 \r\n matches. ----I'm winning.....\r\n");
+}
+
+// The operations that write several items or a text and its line end at once
+// give the bytes and the column of their parts written one by one, from any
+// column (the column counts past the screen's width and wraps after 255), for
+// texts around the lengths that go out as one piece, with and without control
+// codes.
+struct JoinedOperation {
+  const char* name;
+  void (*whole)(Console&, std::string_view);
+  void (*inParts)(Console&, std::string_view);
+};
+
+TEST(RedirectedOutputJoined, GiveTheBytesAndColumnOfTheirPartsOneByOne) {
+  const JoinedOperation operations[] = {
+      {"PrintText ending the line", [](Console& c, std::string_view t) { PrintText(c, t, true); },
+       [](Console& c, std::string_view t) {
+         WriteItem(c, t);
+         NewLine(c);
+       }},
+      {"PrintText", [](Console& c, std::string_view t) { PrintText(c, t, false); },
+       [](Console& c, std::string_view t) { WriteItem(c, t); }},
+      {"WriteCharsEndingLine", [](Console& c, std::string_view t) { WriteCharsEndingLine(c, t); },
+       [](Console& c, std::string_view t) {
+         WriteChars(c, t);
+         NewLine(c);
+       }},
+      {"WritePrompt", [](Console& c, std::string_view t) { WritePrompt(c, t); },
+       [](Console& c, std::string_view t) {
+         WriteItem(c, t);
+         WriteItem(c, "? ");
+       }},
+  };
+  std::vector<std::string> texts;
+  for (const int length : {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 28, 29, 30, 31, 32, 33, 80, 81}) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text.push_back(static_cast<char>('a' + i % 26));
+    texts.push_back(text);
+    for (const char control : {'\0', '\t', '\n', '\r', '\x0b'}) {
+      for (const int at : {0, length / 2, length - 1}) {
+        if (length == 0) continue;
+        std::string with = text;
+        with[static_cast<std::size_t>(at)] = control;
+        texts.push_back(with);
+      }
+    }
+  }
+  for (const JoinedOperation& operation : operations) {
+    for (const int column : {1, 2, 30, 48, 49, 50, 51, 52, 78, 79, 80, 81, 82, 200, 250, 255}) {
+      for (const std::string& text : texts) {
+        ScreenFixture whole(DisplayMode{}, /*outputIsConsole=*/false);
+        ScreenFixture parts(DisplayMode{}, /*outputIsConsole=*/false);
+        whole.console.state.outputColumn = static_cast<std::uint8_t>(column);
+        parts.console.state.outputColumn = static_cast<std::uint8_t>(column);
+        operation.whole(whole.console, text);
+        operation.inParts(parts.console, text);
+        const std::string where = std::string(operation.name) + " from column " +
+                                  std::to_string(column) + ", " +
+                                  std::to_string(text.size()) + " bytes";
+        ASSERT_EQ(whole.system.output, parts.system.output) << where;
+        ASSERT_EQ(whole.console.state.outputColumn, parts.console.state.outputColumn) << where;
+      }
+    }
+  }
+}
+
+// A number's item is an item: a new line first when it does not fit.
+TEST(RedirectedOutputJoined, ANumberIsAnItemOfItsTextAndBlank) {
+  for (const int column : {1, 76, 77, 78, 79, 80, 81, 255}) {
+    for (const float value : {0.0f, -0.0f, 7.0f, 42.0f, 99.0f, 99.5f, 100.0f, -3.0f, 1e10f}) {
+      ScreenFixture number(DisplayMode{}, /*outputIsConsole=*/false);
+      ScreenFixture item(DisplayMode{}, /*outputIsConsole=*/false);
+      number.console.state.outputColumn = static_cast<std::uint8_t>(column);
+      item.console.state.outputColumn = static_cast<std::uint8_t>(column);
+      PrintNumber(number.console, value);
+      WriteItem(item.console, FormatNumber(value) + " ");
+      ASSERT_EQ(number.system.output, item.system.output) << value << " from column " << column;
+      ASSERT_EQ(number.console.state.outputColumn, item.console.state.outputColumn) << value;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/game.hpp"
@@ -35,6 +36,8 @@ TEST(EntryChecksTest, PileSizeMustBeAWholeNumberFromZeroToFifty) {
       {0, "accepted"},  {-0.0f, "accepted"}, {1, "accepted"},  {50, "accepted"},
       {-1, refused},    {-0.5f, refused},    {0.3f, refused},  {1.3f, refused},
       {2.5f, refused},  {50.5f, refused},    {51, refused},    {1e30f, refused},
+      {49.99999f, refused}, {1e-7f, refused}, {-1e30f, refused},
+      {std::numeric_limits<Single>::quiet_NaN(), refused},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Refusal(CheckPileSize(c.size)), c.result) << c.size;
