@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 #include "console/keys.hpp"
+#include "runtime/short_copy.hpp"
 
 namespace korv {
 
@@ -130,25 +129,6 @@ void RemoveAt(LineBuffer& line, int index) {
   Terminate(line);
 }
 
-// A group's few characters are copied without a call: as two overlapping
-// words, or one by one.
-void CopyCharacters(std::uint8_t* to, const std::uint8_t* from, int count) {
-  if (count >= 8 && count <= 16) {
-    std::uint64_t first;
-    std::uint64_t last;
-    std::memcpy(&first, from, sizeof first);
-    std::memcpy(&last, from + count - 8, sizeof last);
-    std::memcpy(to, &first, sizeof first);
-    std::memcpy(to + count - 8, &last, sizeof last);
-    return;
-  }
-  if (count >= 8) {
-    std::copy(from, from + count, to);
-    return;
-  }
-  for (int i = 0; i < count; ++i) to[i] = from[i];
-}
-
 EditOutcome EnterBlanks(LineBuffer& line, int count) {
   const std::array<std::uint8_t, 8> blanks{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   return EnterCharacters(line, blanks.data(), count);
@@ -192,7 +172,11 @@ EditOutcome EnterCharacters(LineBuffer& line, const std::uint8_t* characters, in
   std::uint8_t* const text = line.text.data();
   std::uint8_t* const at = text + line.cursor;
   if (line.insertMode) std::copy_backward(at, text + line.length, text + newLength);
-  CopyCharacters(at, characters, count);
+  if (count <= static_cast<int>(kShortCopyLimit)) {
+    CopyShort(at, characters, static_cast<std::size_t>(count));
+  } else {
+    std::copy(characters, characters + count, at);
+  }
   outcome.firstChanged = line.cursor;
   line.length = newLength;
   line.cursor += count;

@@ -8,6 +8,7 @@
 #include "console/line_edit.hpp"
 #include "console/screen_control.hpp"
 #include "runtime/faults.hpp"
+#include "runtime/short_copy.hpp"
 
 namespace korv {
 namespace {
@@ -231,7 +232,8 @@ void EnterUnshownGroup(LineBuffer& line, const std::uint8_t* characters, int cou
     if (EnterCharacters(line, characters, count).beep) WriteByte(system, kBell);
     return;
   }
-  for (int i = 0; i < count; ++i) line.text[static_cast<std::size_t>(line.length + i)] = characters[i];
+  static_assert(kGroupCapacity <= kShortCopyLimit);
+  CopyShort(line.text.data() + line.length, characters, static_cast<std::size_t>(count));
   line.length += count;
   line.cursor = line.length;
   line.text[static_cast<std::size_t>(line.length)] = 0;

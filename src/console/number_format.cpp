@@ -93,18 +93,10 @@ int DigitCount(std::uint32_t value) {
 }
 
 // The sign character and the digits of a whole number from 1 to 10^7 - 1;
-// the length.
+// the length. (The usual ones, below 100 and not negative, are written by
+// FormatNumberInto before.)
 int WholeNumberText(bool negative, std::uint32_t whole, char* text) {
   text[0] = negative ? '-' : ' ';
-  if (whole < 100) {  // the piles and the matches
-    if (whole < 10) {
-      text[1] = static_cast<char>('0' + whole);
-      return 2;
-    }
-    text[1] = static_cast<char>('0' + whole / 10);
-    text[2] = static_cast<char>('0' + whole % 10);
-    return 3;
-  }
   char digits[7];
   int count = 0;
   for (; whole != 0; whole /= 10) digits[count++] = static_cast<char>('0' + whole % 10);

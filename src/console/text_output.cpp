@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "console/screen_control.hpp"
+#include "runtime/short_copy.hpp"
 
 namespace korv {
 namespace {
@@ -193,37 +194,8 @@ void WriteCharsToOutput(Console& console, std::string_view text) {
   if (!text.empty()) console.system.Write(text);
 }
 
-// n bytes (sizeof(Word) to twice that) as two overlapping words.
-template <typename Word>
-void CopyAsTwoWords(char* to, const char* from, std::size_t n) {
-  Word first;
-  Word last;
-  std::memcpy(&first, from, sizeof(Word));
-  std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
-  std::memcpy(to, &first, sizeof(Word));
-  std::memcpy(to + n - sizeof(Word), &last, sizeof(Word));
-}
-
 // The longest text that goes out with its line end as one piece.
-constexpr std::size_t kJoinedTextCapacity = 30;
-
-// A copy of at most kJoinedTextCapacity bytes, without a call.
-void CopyJoinedText(char* to, const char* from, std::size_t n) {
-  struct Sixteen {
-    char bytes[16];
-  };
-  if (n >= 16) {
-    CopyAsTwoWords<Sixteen>(to, from, n);
-  } else if (n >= 8) {
-    CopyAsTwoWords<std::uint64_t>(to, from, n);
-  } else if (n >= 4) {
-    CopyAsTwoWords<std::uint32_t>(to, from, n);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
+constexpr std::size_t kJoinedTextCapacity = kShortCopyLimit - 2;
 
 // Redirected output of a text and the line end after it: a short text
 // without control codes goes with its line end as one piece, since each piece
@@ -236,7 +208,7 @@ void WriteEndedLineToOutput(Console& console, std::string_view text) {
     return;
   }
   char piece[kJoinedTextCapacity + 2];
-  CopyJoinedText(piece, text.data(), n);
+  CopyShort(piece, text.data(), n);
   piece[n] = '\r';
   piece[n + 1] = '\n';
   console.state.outputColumn = 1;
@@ -356,7 +328,7 @@ void WritePrompt(Console& console, std::string_view prompt) {
     if (!ItemStartsNewLineAt(state, state.outputColumn, n) &&
         !ItemStartsNewLineAt(state, after, kMark.size()) && !HoldsControlCode(prompt)) {
       char piece[kJoinedTextCapacity + 2];
-      CopyJoinedText(piece, prompt.data(), n);
+      CopyShort(piece, prompt.data(), n);
       piece[n] = kMark[0];
       piece[n + 1] = kMark[1];
       state.outputColumn = static_cast<std::uint8_t>(after + kMark.size());

@@ -14,6 +14,7 @@
 #include "platform/posix/io.hpp"
 #include "platform/posix/signal_state.hpp"
 #include "platform/posix/signals.hpp"
+#include "runtime/short_copy.hpp"
 
 namespace korv::posix::signals {
 namespace {
@@ -126,39 +127,10 @@ void SetOutput(int fd) {
 
 namespace {
 
-// n bytes (sizeof(Word) to twice that) as two overlapping words.
-template <typename Word>
-void CopyAsTwoWords(char* to, const char* from, std::size_t n) {
-  Word first;
-  Word last;
-  std::memcpy(&first, from, sizeof(Word));
-  std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
-  std::memcpy(to, &first, sizeof(Word));
-  std::memcpy(to + n - sizeof(Word), &last, sizeof(Word));
-}
-
-// A copy of at most kShortPiece bytes, without a call.
-constexpr std::size_t kShortPiece = 32;
-void CopyShort(char* to, const char* from, std::size_t n) {
-  struct Sixteen {
-    char bytes[16];
-  };
-  if (n >= 16) {
-    CopyAsTwoWords<Sixteen>(to, from, n);
-  } else if (n >= 8) {
-    CopyAsTwoWords<std::uint64_t>(to, from, n);
-  } else if (n >= 4) {
-    CopyAsTwoWords<std::uint32_t>(to, from, n);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-
-// A piece of more than kShortPiece bytes, or one that fills the room: what fits, then
-// the output is written and the rest collected from the start. Apart, so that
-// the usual piece, a few bytes long, costs no more than its copy.
+// A piece of more than kShortCopyLimit bytes, or one that fills the room:
+// what fits, then the output is written and the rest collected from the
+// start. Apart, so that the usual piece, a few bytes long, costs no more than
+// its copy.
 [[gnu::noinline]] void CollectLong(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
@@ -180,7 +152,7 @@ void Collect(std::string_view bytes) {
   // before the end that shows them to a handler moves.
   const std::size_t end = gShared.outputEnd.load(std::memory_order_relaxed);
   const std::size_t n = bytes.size();
-  if (n > kShortPiece || n >= kOutputCapacity - end) return CollectLong(bytes);
+  if (n > kShortCopyLimit || n >= kOutputCapacity - end) return CollectLong(bytes);
   CopyShort(gShared.outputBytes + end, bytes.data(), n);
   gShared.outputEnd.store(end + n);
 }
