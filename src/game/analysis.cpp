@@ -7,15 +7,18 @@ namespace korv {
 
 void AnalysePosition(GameState& game) {
   const int piles = PilesAskedFor(game.pileCount);
-  game.parity = 0;
-  for (int& count : game.pilesWithDigit) count = 0;
+  // Counted in locals and stored once.
+  int parity = 0;
+  int counts[kDigitCount] = {};
   for (int pile = 1; pile <= piles; ++pile) {
     const int size = game.pileSize[pile];
-    game.parity ^= size;
-    for (int digit = 0; digit < kDigitCount; ++digit) {
-      game.pilesWithDigit[digit] += (size >> digit) & 1;
-    }
+    parity ^= size;
+    // Unrolled, so that the counts stay in registers.
+#pragma GCC unroll 8
+    for (int digit = 0; digit < kDigitCount; ++digit) counts[digit] += (size >> digit) & 1;
   }
+  game.parity = parity;
+  for (int digit = 0; digit < kDigitCount; ++digit) game.pilesWithDigit[digit] = counts[digit];
 
   game.idleCount = 0;
   for (int pile = 1; pile <= piles; ++pile) {
