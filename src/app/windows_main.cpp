@@ -36,19 +36,12 @@ std::string Utf8Of(const wchar_t* argument) {
   return text;
 }
 
-// Text for the user on standard output or standard error, in UTF-8: through
-// the console's own output where the stream is the console, else as the
-// bytes themselves. Whether all of it was written.
-bool WriteText(DWORD stream, std::string_view text) {
-  const HANDLE handle = GetStdHandle(stream);
-  if (!korv::win32::IsConsole(handle)) {
-    return korv::win32::WriteAll(handle, text) == korv::win32::WriteResult::kWritten;
-  }
-  const auto length = static_cast<int>(text.size());
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), length)));
-  return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), nullptr, nullptr);
+// The text on standard output: status 0, or the end of a write error, as
+// the run's output ends.
+int Answer(std::string_view text) {
+  const DWORD error = korv::win32::WriteText(GetStdHandle(STD_OUTPUT_HANDLE), text);
+  if (error != ERROR_SUCCESS) korv::win32::ctrl::EndByWriteError(error);
+  return 0;
 }
 
 // The width of the console window that standard output is, or 0. The C
@@ -73,11 +66,11 @@ int wmain(int argc, wchar_t** wideArguments) {
   argv.push_back(nullptr);
   switch (const CommandLine line = ReadCommandLine(argc, argv.data()); line.ask) {
     case CommandLine::Ask::kHelp:
-      return WriteText(STD_OUTPUT_HANDLE, UsageText(Edition::kWindows, "\r\n")) ? 0 : 1;
+      return Answer(UsageText(Edition::kWindows, "\r\n"));
     case CommandLine::Ask::kVersion:
-      return WriteText(STD_OUTPUT_HANDLE, VersionText("\r\n")) ? 0 : 1;
+      return Answer(VersionText("\r\n"));
     case CommandLine::Ask::kWrong:
-      WriteText(STD_ERROR_HANDLE, WrongArgumentText(line.wrong, "\r\n"));
+      win32::WriteText(GetStdHandle(STD_ERROR_HANDLE), WrongArgumentText(line.wrong, "\r\n"));
       return 2;
     case CommandLine::Ask::kExplain:
       return explain::RunExplain(line.sizes, line.json,

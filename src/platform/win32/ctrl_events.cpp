@@ -126,11 +126,13 @@ void FinishNow(bool writeOutput) {
   PutInputBack();
 }
 
-// Ends the process once everything is written and given back. Not
-// ExitProcess: it would run the C runtime's and the DLLs' ends while the run's
-// thread may be inside them (the handler runs on a thread of its own).
-[[noreturn]] void EndNow(UINT status, bool writeOutput) {
+// Ends the process once everything is written and given back, and the
+// report, if any, is on standard error. Not ExitProcess: it would run the C
+// runtime's and the DLLs' ends while the run's thread may be inside them (the
+// handler runs on a thread of its own).
+[[noreturn]] void EndNow(UINT status, bool writeOutput, const std::string& report = {}) {
   FinishNow(writeOutput);
+  if (!report.empty()) WriteText(GetStdHandle(STD_ERROR_HANDLE), report);
   TerminateProcess(GetCurrentProcess(), status);
   for (;;) Sleep(INFINITE);
 }
@@ -232,7 +234,7 @@ void FlushOutput() {
     gShared.writing = true;
     ResetEvent(gShared.writeDone);
   }
-  const WriteResult result = WriteAll(gShared.output, bytes, NotePiece);
+  const DWORD error = WriteAll(gShared.output, bytes, NotePiece);
   // Before the lock: an end that waits for this write holds it, and the run
   // then stops here until the process ends.
   SetEvent(gShared.writeDone);
@@ -240,7 +242,17 @@ void FlushOutput() {
     const Lock lock;
     gShared.writing = false;
   }
-  if (result == WriteResult::kReaderGone) EndNow(kReaderGoneStatus, false);
+  if (error != ERROR_SUCCESS) EndByWriteError(error);
+}
+
+void EndByWriteError(DWORD error) {
+  // Nothing more of the lost output is written by this end or any other:
+  // the lock stays held until the process ends.
+  EnterCriticalSection(&gSection);
+  gShared.collected.clear();
+  gShared.collectedByUsed = 0;
+  if (ReaderGone(error)) EndNow(kReaderGoneStatus, false);
+  EndNow(kWriteErrorStatus, false, "korv: write error: " + SystemMessage(error) + "\r\n");
 }
 
 void SetInputFile(HANDLE handle, std::int64_t offset) {

@@ -32,13 +32,22 @@ BOOL WINAPI HandleCtrlEvent(DWORD event);
 
 // Collected output: bytes for the handle, handed to it by FlushOutput (and
 // by every end); the write is made outside the lock, so that the handler can
-// end the run while a pipe has no room. A failed write loses the bytes; a
-// reader that has gone away ends the process, after the end's give-back,
-// with status kReaderGoneStatus.
-inline constexpr UINT kReaderGoneStatus = 0xC000014B;  // the pipe has been ended
+// end the run while a pipe has no room. A write that fails ends the process
+// (EndByWriteError).
 void SetOutput(HANDLE handle);
 void Collect(std::string_view bytes);
 void FlushOutput();
+
+// The end of a run whose output cannot be written, once the console is
+// given back and an input file's offset put back: a reader of the pipe that
+// has gone away ends the process with status kReaderGoneStatus, as the
+// system ends a program that writes to it; any other failure (a full disk, a
+// closed standard output, a handle not open for writing) with
+// "korv: write error: " and the system's text for the error on standard
+// error, and status kWriteErrorStatus.
+inline constexpr UINT kReaderGoneStatus = 0xC000014B;  // the pipe has been ended
+inline constexpr UINT kWriteErrorStatus = 1;
+[[noreturn]] void EndByWriteError(DWORD error);
 
 // A file on a disk read ahead in blocks (runtime/input_blocks.hpp). A byte
 // the program takes (NoteInputTaken: the offset just after it) counts as used

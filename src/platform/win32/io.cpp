@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace korv::win32 {
 
@@ -59,18 +60,64 @@ bool ReaderGone(DWORD error) {
          error == ERROR_PIPE_NOT_CONNECTED;
 }
 
-WriteResult WriteAll(HANDLE handle, std::string_view bytes, const std::function<void()>& wrote) {
+DWORD WriteAll(HANDLE handle, std::string_view bytes, const std::function<void()>& wrote) {
+  // A closed standard output has no handle at all.
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    return bytes.empty() ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+  }
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kWritePiece));
     if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
-      return ReaderGone(GetLastError()) ? WriteResult::kReaderGone : WriteResult::kFailed;
+      const DWORD error = GetLastError();
+      return error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error;
     }
-    if (written == 0) return WriteResult::kFailed;
+    // A write that takes nothing and says no error would be made forever.
+    if (written == 0) return ERROR_WRITE_FAULT;
     bytes.remove_prefix(written);
     if (wrote) wrote();
   }
-  return WriteResult::kWritten;
+  return ERROR_SUCCESS;
+}
+
+DWORD WriteText(HANDLE handle, std::string_view text) {
+  if (!IsConsole(handle)) return WriteAll(handle, text);
+  const auto length = static_cast<int>(text.size());
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), length)));
+  DWORD written = 0;
+  if (WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) {
+    return ERROR_SUCCESS;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error;
+}
+
+std::string SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  // The system's texts end in CR LF, and a few are more than one line: one
+  // space for each run of line ends and spaces.
+  std::wstring wide;
+  for (DWORD i = 0; i < length; ++i) {
+    const bool space = text[i] == L'\r' || text[i] == L'\n' || text[i] == L'\t' || text[i] == L' ';
+    if (!space) {
+      wide.push_back(text[i]);
+    } else if (!wide.empty() && wide.back() != L' ') {
+      wide.push_back(L' ');
+    }
+  }
+  if (text != nullptr) LocalFree(text);
+  if (!wide.empty() && wide.back() == L' ') wide.pop_back();
+  if (wide.empty()) return "error " + std::to_string(error);
+  const int wideLength = static_cast<int>(wide.size());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), size, nullptr, nullptr);
+  return utf8;
 }
 
 void PauseBriefly() { Sleep(200); }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace korv::win32 {
@@ -36,16 +37,25 @@ bool BytesWaiting(HANDLE handle);
 // (of a file, or of a pipe whose writer has gone), -1 on another error.
 int ReadSome(HANDLE handle, void* buffer, DWORD capacity);
 
-enum class WriteResult { kWritten, kFailed, kReaderGone };
 // Whether a failed write's error says that the reader of the pipe has gone.
 bool ReaderGone(DWORD error);
 // The most one call of WriteFile is given: a pipe's buffer, so that a reader
 // that is slow but reads is seen to take the bytes piece by piece.
 inline constexpr std::size_t kWritePiece = 4096;
 // Writes all the bytes, as far as the handle takes them; wrote, if given, is
-// called after each piece the handle has taken.
-WriteResult WriteAll(HANDLE handle, std::string_view bytes,
-                     const std::function<void()>& wrote = {});
+// called after each piece the handle has taken. ERROR_SUCCESS once all are
+// written, else the error that stopped the write (ERROR_INVALID_HANDLE for a
+// stream that is not open).
+DWORD WriteAll(HANDLE handle, std::string_view bytes, const std::function<void()>& wrote = {});
+
+// Text in UTF-8 for the user: through the console's own output where the
+// handle is a console, else as the bytes themselves. ERROR_SUCCESS once all
+// of it is written, else the error.
+DWORD WriteText(HANDLE handle, std::string_view text);
+
+// The system's text for an error, in UTF-8, as one line without its line
+// end: "Access is denied."
+std::string SystemMessage(DWORD error);
 
 // The short pause before the key wait of an end.
 void PauseBriefly();

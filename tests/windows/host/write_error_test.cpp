@@ -1,0 +1,77 @@
+// korv.exe under wine whose output cannot be written: as the POSIX edition,
+// it ends with "korv: write error: " and the system's text for the error on
+// standard error (one line, CR LF) and status 1, and an input file is left
+// for the next reader just after the bytes whose output was written (here
+// none: the first write fails). A reader that goes away is the pipe's own
+// end (EndsWhenTheReaderOfItsOutputGoesAway).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "windows/host/wine.hpp"
+
+namespace korv::windows {
+namespace {
+
+constexpr const char* kAnswers = "3\r3\r4\r5\r1\rREST\r";
+
+struct WriteErrorCase {
+  const char* name;
+  // The command, in which KORV is the program, its standard input the
+  // answers and err the file for standard error.
+  const char* command;
+  const char* error;  // the system's text for the error, as wine gives it
+  // What the next reader of the input file gets: nothing korv wrote used any.
+  bool restLeftWhole;
+};
+
+void PrintTo(const WriteErrorCase& failing, std::ostream* out) { *out << failing.name; }
+
+class WindowsWriteError : public ::testing::TestWithParam<WriteErrorCase> {
+ protected:
+  void SetUp() override {
+    if (const std::string why = WhyNotRunnable(); !why.empty()) GTEST_SKIP() << why;
+  }
+};
+
+TEST_P(WindowsWriteError, IsReportedAndEndsWithStatusOne) {
+  const WriteErrorCase& failing = GetParam();
+  const ScratchDirectory scratch;
+  WriteFile(scratch.Path("answers"), kAnswers);
+  std::string command = failing.command;
+  const std::string program = "KORV";
+  command.replace(command.find(program), program.size(), UnderWine(KorvExe()));
+  const std::string script = "cd " + Quote(scratch.Path("")) + " && { " + command +
+                             "; echo $? > status; cat > rest; } < answers";
+  // A run that hangs ends with timeout's status, not 1.
+  Shell("timeout 60 sh -c " + Quote(script));
+  EXPECT_EQ(ReadFile(scratch.Path("status")), "1\n");
+  EXPECT_EQ(ReadFile(scratch.Path("err")),
+            "korv: write error: " + std::string(failing.error) + "\r\n");
+  if (failing.restLeftWhole) {
+    EXPECT_EQ(ReadFile(scratch.Path("rest")), kAnswers);
+  } else {
+    EXPECT_EQ(ReadFile(scratch.Path("rest")), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WindowsWriteError,
+    ::testing::Values(
+        WriteErrorCase{"full_device", "KORV > /dev/full 2> err",
+                       "Disk full.", true},
+        WriteErrorCase{"full_device_from_a_pipe", "cat | KORV > /dev/full 2> err",
+                       "Disk full.", false},
+        WriteErrorCase{"closed_output", "KORV >&- 2> err", "Invalid handle.", true},
+        WriteErrorCase{"closed_output_from_a_pipe", "cat | KORV >&- 2> err", "Invalid handle.",
+                       false},
+        WriteErrorCase{"output_open_for_reading", "KORV 1< /dev/null 2> err",
+                       "Invalid handle.", true},
+        WriteErrorCase{"output_open_for_reading_from_a_pipe", "cat | KORV 1< /dev/null 2> err",
+                       "Invalid handle.", false},
+        WriteErrorCase{"help_into_a_full_device", "KORV --help > /dev/full 2> err",
+                       "Disk full.", true}),
+    [](const ::testing::TestParamInfo<WriteErrorCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korv::windows
