@@ -200,6 +200,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"break_with_the_function_key_line", "\x14" "12\x03", "x"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
+// Keys from the console, the texts into a full device: the console is given
+// back as at every end before the report, which shows on the console below
+// the last screen, in the console's own colours; status 1.
+TEST_F(WindowsScreen, GivesTheConsoleBackBeforeItReportsAWriteError) {
+  const WineTerminal terminal(UnderWine(ProbeExe()) + " --attributes 1e --quick-edit report " +
+                              Quote(KorvExe()) + " > /dev/full");
+  ASSERT_TRUE(terminal.WaitForStatus()) << terminal.Screen();
+  EXPECT_EQ(terminal.Status(), 1);
+  const std::vector<std::string> lines = ReportLines(ReadFile(terminal.Path("report")));
+  ASSERT_EQ(lines.size(), 3u) << ReadFile(terminal.Path("report"));
+  EXPECT_NE(lines[0].find(" attributes 1e"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], lines[0]);
+  EXPECT_EQ(lines[2], "below blank 1e");
+  EXPECT_TRUE(terminal.WaitUntil([&] {
+    return terminal.Screen().find("korv: write error: Disk full.\n") != std::string::npos;
+  })) << terminal.Screen();
+}
+
 // The exit status of a Windows program as sh gives it: its low byte.
 constexpr int kCtrlCStatus = 0xC000013A & 0xFF;
 
