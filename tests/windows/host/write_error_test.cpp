@@ -73,5 +73,54 @@ INSTANTIATE_TEST_SUITE_P(
                        "Disk full.", true}),
     [](const ::testing::TestParamInfo<WriteErrorCase>& info) { return std::string(info.param.name); });
 
+// A disk that fills in the middle of the dialogue: what was written is the
+// dialogue's beginning, and the next reader gets the input from just after
+// the bytes read when the write failed, from a file as from a pipe, as the
+// POSIX edition leaves a pipe. The disk is a file system of 8 KiB (in a mount
+// namespace of its own) with 4 KiB left.
+TEST_F(WindowsWriteError, OnADiskThatFillsLeavesTheRestAfterTheBytesRead) {
+  const ScratchDirectory scratch;
+  Shell("mkdir " + Quote(scratch.Path("disk")));
+  if (Shell("unshare -m mount -t tmpfs tmpfs " + Quote(scratch.Path("disk")) +
+            " 2>&1; echo $?") != "0\n") {
+    GTEST_SKIP() << "no file system of its own can be mounted here (unshare -m needs root)";
+  }
+  std::string turns;
+  for (int i = 0; i < 40; ++i) turns += "3\r3\r4\r5\r0\r";
+  const std::string input = turns + "1\rREST\r";
+  WriteFile(scratch.Path("in"), input);
+  struct Outcome {
+    std::string status, error, written, rest;
+  };
+  const auto run = [&](const std::string& program, bool fromAFile) {
+    const std::string disk = Quote(scratch.Path("disk"));
+    const std::string korv = program + " > " + disk + "/out 2> " + Quote(scratch.Path("err"));
+    // korv, then the next reader of its input.
+    const std::string readers = "{ " + korv + "; echo $? > " + Quote(scratch.Path("status")) +
+                                "; cat > " + Quote(scratch.Path("rest")) + "; }";
+    const std::string script = "mount -t tmpfs -o size=8k tmpfs " + disk +
+                               " && head -c 4096 /dev/zero > " + disk + "/fill && { " +
+                               (fromAFile ? "" : "cat | ") + readers + "; } < " +
+                               Quote(scratch.Path("in")) + "; cp " + disk + "/out " +
+                               Quote(scratch.Path("written"));
+    Shell("timeout 60 unshare -m sh -c " + Quote(script));
+    return Outcome{ReadFile(scratch.Path("status")), ReadFile(scratch.Path("err")),
+                   ReadFile(scratch.Path("written")), ReadFile(scratch.Path("rest"))};
+  };
+  const Outcome reference = run(Quote(PosixKorv()), false);
+  ASSERT_EQ(reference.status, "1\n");
+  ASSERT_EQ(reference.written.size(), 4096u);
+  ASSERT_GT(reference.rest.size(), 0u);
+  ASSERT_LT(reference.rest.size(), input.size());
+  for (const bool fromAFile : {true, false}) {
+    const char* how = fromAFile ? "from a file" : "from a pipe";
+    const Outcome windows = run(UnderWine(KorvExe()), fromAFile);
+    EXPECT_EQ(windows.status, "1\n") << how;
+    EXPECT_EQ(windows.error, "korv: write error: Disk full.\r\n") << how;
+    EXPECT_EQ(windows.written, reference.written) << how;
+    EXPECT_EQ(windows.rest, reference.rest) << how;
+  }
+}
+
 }  // namespace
 }  // namespace korv::windows
