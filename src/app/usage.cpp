@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "console/character_set.hpp"
+
 // The build gives the version, and the copyright and the licence as LICENSE
 // has them (CMakeLists.txt, cmake/licence.cmake).
 #if !defined(KORV_VERSION) || !defined(KORV_COPYRIGHT) || !defined(KORV_LICENSE) || \
@@ -82,49 +84,16 @@ std::string VersionText(std::string_view lineEnd) {
   return text;
 }
 
-namespace {
-
-// How many bytes of a UTF-8 sequence of text start at text[at]: 0 where the
-// byte starts none, or the sequence is a control (U+0080 to U+009F), an
-// overlong form, a surrogate or past U+10FFFF.
-std::size_t TextSequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = code << 6 | (byte(i) & 0x3F);
-  }
-  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kShortest[length] || code > 0x10FFFF) return 0;
-  if (code >= 0xD800 && code <= 0xDFFF) return 0;
-  if (code <= 0x9F) return 0;
-  return length;
-}
-
-}  // namespace
-
 std::string WrongArgumentText(std::string_view argument, std::string_view lineEnd) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text = "korv: unknown argument '";
   for (std::size_t at = 0; at < argument.size();) {
     const auto byte = static_cast<unsigned char>(argument[at]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      text += argument[at++];
-    } else if (const std::size_t length = byte >= 0x80 ? TextSequenceLength(argument, at) : 0) {
-      text.append(argument.substr(at, length));
-      at += length;
+    const Utf8Step step = DecodeUtf8(argument.substr(at));
+    const bool control = step.character < 0x20 || (step.character >= 0x7F && step.character <= 0x9F);
+    if (step.kind == Utf8Step::kCharacter && !control) {
+      text.append(argument.substr(at, step.length));
+      at += step.length;
     } else {
       text += "\\x";
       text += kHex[byte >> 4];
