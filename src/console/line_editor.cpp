@@ -135,16 +135,20 @@ bool DoesNothing(const Typed& typed) {
   return !typed.endOfInput && typed.rule == KeyRule{EditAction::kNothing, ModeChange::kKept};
 }
 
+// A byte of redirected input with the rule it stands for.
+Typed TypedOfByte(int byte) {
+  if (byte == kEndOfInput) return Typed{{}, 0, true};
+  const auto code = static_cast<std::uint8_t>(byte);
+  return Typed{RuleForInputByte(code), code, false};
+}
+
 // The cursor shows only while the editor really waits for a key. A byte of
 // redirected input read for a group leaves the group's bytes before it not
 // used until the group's effect is shown.
 Typed ReadTyped(Editor& editor, bool forGroup = false) {
   Console& console = editor.console;
   if (!console.inputFromConsole) {
-    const int byte = forGroup ? console.system.ReadByteOfGroup() : console.system.ReadByte();
-    if (byte == kEndOfInput) return Typed{{}, 0, true};
-    const auto code = static_cast<std::uint8_t>(byte);
-    return Typed{RuleForInputByte(code), code, false};
+    return TypedOfByte(forGroup ? console.system.ReadByteOfGroup() : console.system.ReadByte());
   }
   Key key;
   if (console.keyboard.KeyWaiting()) {
@@ -214,13 +218,6 @@ bool HandleKey(Editor& editor, const Typed& typed) {
   }
   Show(editor, outcome);
   return false;
-}
-
-// A byte of redirected input with the rule it stands for.
-Typed TypedOfByte(int byte) {
-  if (byte == kEndOfInput) return Typed{{}, 0, true};
-  const auto code = static_cast<std::uint8_t>(byte);
-  return Typed{RuleForInputByte(code), code, false};
 }
 
 // The characters of a group at the end of a line read unshown, in the usual

@@ -3,7 +3,6 @@
 // built by appending only.
 #include "explain/explain_json.hpp"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -97,13 +96,6 @@ void AppendScored(std::string& json, const Explanation& facts, const ScoredMove&
   json += '}';
 }
 
-bool SameMoves(const std::vector<Move>& one, const std::vector<Move>& other) {
-  return std::equal(one.begin(), one.end(), other.begin(), other.end(),
-                    [](const Move& a, const Move& b) {
-                      return a.pile == b.pile && a.amount == b.amount;
-                    });
-}
-
 }  // namespace
 
 std::string JsonOf(const Explanation& facts) {
@@ -142,7 +134,7 @@ std::string JsonOf(const Explanation& facts) {
   Writer other(json);
   other.Key("winningMoves");
   AppendMoves(json, facts, facts.lastMatchLosesMoves);
-  other.Truth("sameAsNormal", SameMoves(facts.winningMoves, facts.lastMatchLosesMoves));
+  other.Truth("sameAsNormal", facts.lastMatchLosesSame);
   json += "}}";
   return json;
 }

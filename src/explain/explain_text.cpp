@@ -228,13 +228,6 @@ void AppendBestTry(std::string& text, const Explanation& facts, int width) {
   }
 }
 
-bool SameMoves(const std::vector<Move>& one, const std::vector<Move>& other) {
-  return std::equal(one.begin(), one.end(), other.begin(), other.end(),
-                    [](const Move& a, const Move& b) {
-                      return a.pile == b.pile && a.amount == b.amount;
-                    });
-}
-
 void AppendLastMatchLoses(std::string& text, const Explanation& facts, int width) {
   const std::vector<Move>& moves = facts.lastMatchLosesMoves;
   std::string heading = "When the player who takes the last match loses, ";
@@ -242,7 +235,7 @@ void AppendLastMatchLoses(std::string& text, const Explanation& facts, int width
     AppendWrapped(text, heading + "the player to move has won: the opponent took the last match.", width);
     return;
   }
-  if (SameMoves(moves, facts.winningMoves)) {
+  if (facts.lastMatchLosesSame) {
     heading += moves.empty()            ? "no move wins either"
                : moves.size() == 1      ? "the same move wins"
                                         : "the same moves win";

@@ -43,6 +43,11 @@ Explanation ExplainPosition(const std::vector<int>& piles) {
     }
   }
 
+  facts.lastMatchLosesSame = std::equal(
+      facts.winningMoves.begin(), facts.winningMoves.end(), facts.lastMatchLosesMoves.begin(),
+      facts.lastMatchLosesMoves.end(),
+      [](const Move& one, const Move& other) { return one.pile == other.pile && one.amount == other.amount; });
+
   // The turn falls back on the move choice when every pile is idle.
   if (game.idleCount != count) return facts;
   ScoreTrialMoves(game);

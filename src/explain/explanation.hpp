@@ -40,8 +40,10 @@ struct Explanation {
   std::vector<ScoredMove> pileBestTries;
   bool hasBestTry = false;
   ScoredMove bestTry;
-  // The winning moves when whoever takes the last match loses.
+  // The winning moves when whoever takes the last match loses, and whether
+  // they are the same moves (pile and matches) as this game's.
   std::vector<Move> lastMatchLosesMoves;
+  bool lastMatchLosesSame = true;
 };
 
 // The piles must have passed ReadPosition's checks.

@@ -22,7 +22,6 @@ TerminalPresenter::TerminalPresenter(Display& grid, TerminalLink& link, Terminal
   // here, and not left for the next program to read as typed text.
   if (link_.HasScreen() && link_.HasKeyboard() && link_.OutlivesRun() && !kind_.linuxConsole) {
     renderer_.AskCursorStyle();
-    awaitingAnswer_ = true;
     decoder_.AwaitAnswers(true);
     answerDeadline_ = now_() + kAnswerWait;
   }
@@ -93,7 +92,6 @@ void TerminalPresenter::DecodeKeys(bool escapeWaitOver) {
     renderer_.SetTerminalCursorStyle(*style);
     link_.UpdateRestoreBytes(renderer_.RestoreBytes());
   }
-  if (decoder_.DeviceAnswered()) awaitingAnswer_ = false;
 }
 
 bool TerminalPresenter::EscapeWaitOver() const {
@@ -115,22 +113,20 @@ int TerminalPresenter::WaitLeftMs() const {
 }
 
 void TerminalPresenter::EndAnswerWaitWhenOver() {
-  if (!awaitingAnswer_ || now_() < answerDeadline_) return;
+  if (!decoder_.AwaitingAnswers() || now_() < answerDeadline_) return;
   DecodeKeys(decoder_.HoldsAnswerStart());
-  awaitingAnswer_ = false;
   decoder_.AwaitAnswers(false);
 }
 
 void TerminalPresenter::AwaitAnswer() {
   // The terminal answers within its time or not at all (the link may be a
   // pty nobody reads from); keys typed meanwhile go with the run.
-  while (awaitingAnswer_ && !inputGone_) {
+  while (decoder_.AwaitingAnswers() && !inputGone_) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(answerDeadline_ - now_());
     if (left.count() <= 0) break;
     if (ReadInput(static_cast<int>(left.count())) < 0) break;
     DecodeKeys(false);
   }
-  awaitingAnswer_ = false;
   decoder_.AwaitAnswers(false);
 }
 
@@ -186,7 +182,7 @@ void TerminalPresenter::Restore() {
     return;
   }
   Present();
-  if (awaitingAnswer_ && link_.HasKeyboard()) AwaitAnswer();
+  if (decoder_.AwaitingAnswers() && link_.HasKeyboard()) AwaitAnswer();
   link_.GiveBack();
   renderer_.Restored();
   restored_ = true;

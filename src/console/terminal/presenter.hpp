@@ -93,7 +93,6 @@ class TerminalPresenter : public Keyboard {
   std::chrono::steady_clock::time_point escapeSince_{};
   bool inputGone_ = false;
   bool restored_ = false;
-  bool awaitingAnswer_ = false;
   std::chrono::steady_clock::time_point answerDeadline_{};
   std::optional<int> toldStyle_;
 };
