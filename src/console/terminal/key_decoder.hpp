@@ -60,7 +60,6 @@ class KeyDecoder {
   // has come too.
   bool DeviceAnswered() const { return deviceAnswered_; }
 
-  void Clear() { pending_.clear(); }
   // Clears what is held unless it is an answer begun, whose rest is still to
   // come (a bare Esc is not kept: it may as well be the Esc key).
   void ClearKeys() {

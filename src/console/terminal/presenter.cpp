@@ -11,16 +11,15 @@ TerminalPresenter::TerminalPresenter(Display& grid, TerminalLink& link, Terminal
                                      PresenterClock now)
     : grid_(grid),
       link_(link),
-      kind_(kind),
       now_(std::move(now)),
-      renderer_(kind_, grid.Rows(), grid.Columns()),
-      decoder_(kind_.utf8) {
+      renderer_(kind, grid.Rows(), grid.Columns()),
+      decoder_(kind.utf8) {
   int rows = 0;
   int columns = 0;
   if (link_.HasScreen() && link_.WindowSize(rows, columns)) renderer_.SetWindowSize(rows, columns);
   // The terminal is asked for its cursor style only where its answer is read
   // here, and not left for the next program to read as typed text.
-  if (link_.HasScreen() && link_.HasKeyboard() && link_.OutlivesRun() && !kind_.linuxConsole) {
+  if (link_.HasScreen() && link_.HasKeyboard() && link_.OutlivesRun() && !kind.linuxConsole) {
     renderer_.AskCursorStyle();
     decoder_.AwaitAnswers(true);
     answerDeadline_ = now_() + kAnswerWait;

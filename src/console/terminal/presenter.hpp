@@ -85,7 +85,6 @@ class TerminalPresenter : public Keyboard {
 
   Display& grid_;
   TerminalLink& link_;
-  TerminalKind kind_;
   PresenterClock now_;
   ScreenRenderer renderer_;
   KeyDecoder decoder_;

@@ -80,9 +80,7 @@ bool ScreenRenderer::ErasedAlike(int attribute, int other) const {
 bool ScreenRenderer::LooksSame(const ShownCell& shown, const WantedCell& wanted) const {
   if (shown.attribute < 0 || ((shown.attribute ^ wanted.attribute) & kCursorBits) != 0) return false;
   if (IsBlankGlyph(shown.character) && IsBlankGlyph(wanted.character)) {
-    const bool exact = kind_.linuxConsole || (wanted.attribute & kCursorBits) != 0;
-    const int bits = exact ? ~0 : kBackgroundBits;
-    return (shown.attribute & bits) == (wanted.attribute & bits);
+    return ErasedAlike(shown.attribute, wanted.attribute);
   }
   return shown.character == wanted.character && shown.attribute == wanted.attribute;
 }
@@ -362,27 +360,22 @@ void ScreenRenderer::DrawChanges(const Display& wanted, std::string& out) {
     for (int column = 1; column <= lastColumn; ++column) {
       cells[static_cast<std::size_t>(column - 1)] = WantedAt(wanted, top_ + row - 1, column);
     }
-    for (int column = 1; column <= lastColumn; ++column) {
-      const WantedCell& cell = cells[static_cast<std::size_t>(column - 1)];
-      if (LooksSame(ShownAt(row, column), cell)) continue;
-      RewriteShortRun(row, column, out);
-      if (EraseBelow(wanted, row, column, out)) return;
-      if (EraseRestOfRow(row, column, cells, out)) break;
-      MoveTo(row, column, out);
-      DrawCell(row, cell, out);
-    }
+    if (DrawRow(row, cells, out, &wanted)) return;
   }
 }
 
-void ScreenRenderer::DrawRow(int row, std::span<const WantedCell> cells, std::string& out) {
+bool ScreenRenderer::DrawRow(int row, std::span<const WantedCell> cells, std::string& out,
+                             const Display* eraseBelowFrom) {
   for (int column = 1; column <= VisibleColumns(); ++column) {
     const WantedCell& cell = cells[static_cast<std::size_t>(column - 1)];
     if (LooksSame(ShownAt(row, column), cell)) continue;
     RewriteShortRun(row, column, out);
-    if (EraseRestOfRow(row, column, cells, out)) return;
+    if (eraseBelowFrom && EraseBelow(*eraseBelowFrom, row, column, out)) return true;
+    if (EraseRestOfRow(row, column, cells, out)) return false;
     MoveTo(row, column, out);
     DrawCell(row, cell, out);
   }
+  return false;
 }
 
 void ScreenRenderer::PlaceCursor(const CursorState& cursor, std::size_t frameStart,
@@ -423,16 +416,14 @@ void ScreenRenderer::RewriteShortRun(int row, int column, std::string& out) {
       column - cursorColumn_ > 3 || attribute_ < 0 || (attribute_ & kCursorBits) != 0) {
     return;
   }
-  // A blank written again takes the colours set: only its background shows,
-  // except on the Linux console, where the cursor takes its foreground.
-  const int blankBits = kind_.linuxConsole ? ~0 : kBackgroundBits;
+  // A blank written again takes the colours set, where it is erased alike.
   for (int between = cursorColumn_; between < column; ++between) {
     const ShownCell& skipped = ShownAt(row, between);
     if (skipped.attribute >= 0 && (skipped.attribute & kCursorBits) != 0) return;
     const bool sameCharacter = skipped.attribute == attribute_ && skipped.character > ' ' &&
                                skipped.character < 127;
     const bool sameBlank = skipped.attribute >= 0 && IsBlankGlyph(skipped.character) &&
-                           (skipped.attribute & blankBits) == (attribute_ & blankBits);
+                           ErasedAlike(skipped.attribute, attribute_);
     if (!sameCharacter && !sameBlank) return;
   }
   for (int between = cursorColumn_; between < column; ++between) {

@@ -123,8 +123,11 @@ class ScreenRenderer {
   // Rewrites the cells between the cursor and column on its row when they
   // already show what is wanted and that is shorter than a cursor move.
   void RewriteShortRun(int row, int column, std::string& out);
-  // Draws the changed cells of a window row from the wanted cells.
-  void DrawRow(int row, std::span<const WantedCell> cells, std::string& out);
+  // Draws the changed cells of a window row from the wanted cells. Given the
+  // wanted grid, it may end the frame with one erase of every row below when
+  // the rest is blank; returns whether it did.
+  bool DrawRow(int row, std::span<const WantedCell> cells, std::string& out,
+               const Display* eraseBelowFrom = nullptr);
   // Blanks the rest of the row with one erase when it is all blanks of one
   // colour and enough of it changed; false when it is not worth it.
   bool EraseRestOfRow(int row, int column, std::span<const WantedCell> cells, std::string& out);

@@ -2,7 +2,6 @@
 // file: what a fatal signal's handler writes, and where it leaves the file.
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -114,14 +113,14 @@ void WriteCollectedNow() {
   }
 }
 
-void PutInputBackNow() {
+void PutInputBack() {
   const long long used = InputMarkNow().used;
   if (gShared.inputFd >= 0 && used >= 0) lseek(gShared.inputFd, static_cast<off_t>(used), SEEK_SET);
 }
 
 void SetOutput(int fd) {
   Close(gShared.output);
-  gShared.outputIsTerminal = isatty(fd) == 1;
+  gShared.outputIsTerminal = IsTerminal(fd);
   gShared.output = DestinationOf(fd);
 }
 
@@ -217,13 +216,12 @@ void MarkInputUsed() {
   if (end >= kOutputCapacity / 2) FlushOutput();
 }
 
-void PutInputBack() { PutInputBackNow(); }
 
 void EndByWriteError(int error) {
   gShared.outputEnd.store(0);
   gShared.outputStart.store(0);
   GiveBack();
-  PutInputBackNow();
+  PutInputBack();
   const std::string line = std::string("korv: write error: ") + std::strerror(error) + "\n";
   WriteAll(STDERR_FILENO, line);
   _exit(1);

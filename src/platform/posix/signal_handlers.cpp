@@ -87,7 +87,7 @@ void RaiseWithDefault(int signal) {
 void OnFatalSignal(int signal) {
   WriteCollectedNow();
   GiveBackNow();
-  PutInputBackNow();
+  PutInputBack();
   // The signal's own action ends the process with its usual status.
   EndWithDefault(signal);
 }

@@ -107,10 +107,9 @@ void Close(Destination& destination);
 std::size_t WriteWithoutWaiting(const Destination& to, const char* bytes, std::size_t length);
 
 // collected_output.cpp: the output collected and not yet written, where input
-// comes from a regular file only what the bytes used caused; and the file's
-// offset set just after the bytes used.
+// comes from a regular file only what the bytes used caused (the file's
+// offset is set just after them by PutInputBack, signals.hpp).
 void WriteCollectedNow();
-void PutInputBackNow();
 
 // terminal_hold.cpp: the restore bytes and the saved settings, where the
 // terminal is held; and the raw settings again once a continue finds the

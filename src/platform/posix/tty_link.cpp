@@ -28,11 +28,11 @@ namespace {
 // exact. A carriage return that INLCR made of a line feed stays the Enter it
 // now is, and one that IGNCR dropped is gone; with IGNCR a line feed was
 // typed as such.
-TypedAheadTurn TypedAheadTurnOf(const termios& lineMode) {
+TypedAheadTurn TypedAheadTurnOf(tcflag_t inputFlags) {
   TypedAheadTurn turn;
-  if ((lineMode.c_iflag & ICRNL) && !(lineMode.c_iflag & IGNCR)) {
+  if ((inputFlags & ICRNL) && !(inputFlags & IGNCR)) {
     turn.lineFeedWasEnter = true;
-    turn.enterWasLineFeed = (lineMode.c_iflag & INLCR) != 0;
+    turn.enterWasLineFeed = (inputFlags & INLCR) != 0;
   }
   return turn;
 }
@@ -80,9 +80,7 @@ void TtyLink::NoteTypedAhead() {
   tcflag_t inputFlags = 0;
   if (!signals::TakeTypedAhead(count, inputFlags)) return;
   typedAhead_ = count;
-  termios found{};
-  found.c_iflag = inputFlags;
-  typedAheadTurn_ = TypedAheadTurnOf(found);
+  typedAheadTurn_ = TypedAheadTurnOf(inputFlags);
 }
 
 void TtyLink::TurnTypedAheadBack(char* bytes, int count) {
